@@ -1,0 +1,184 @@
+#include "console/keys.h"
+
+#include "console/GnCrt.h"
+#include "console/window.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+namespace gncrt {
+namespace {
+
+struct KeyEntry {
+  uint16_t vk;
+  uint8_t code;
+  uint8_t ctrl_code;  // 255: the entry with a Shift code (254) as well
+};
+
+// Searched in order, first match.
+constexpr KeyEntry kKeyTable[22] = {
+    {112, 59, 94},  {113, 60, 95},  {114, 61, 96},  {115, 62, 97},   {116, 63, 98},
+    {117, 64, 99},  {118, 65, 100}, {119, 66, 101}, {120, 67, 102},  {121, 68, 103},
+    {122, 69, 104}, {123, 70, 105}, {45, 82, 255},  {46, 83, 83},    {36, 71, 119},
+    {35, 79, 117},  {33, 73, 132},  {34, 81, 118},  {38, 72, 113},   {40, 80, 114},
+    {37, 75, 115},  {39, 77, 116},
+};
+
+// The scan codes of A..Z and the codes of 0..9 with Ctrl+Alt.
+constexpr uint8_t kCtrlAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr uint8_t kCtrlAltDigit[10] = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
+
+// Indexed by the six dot bits; code page 1252.
+constexpr uint8_t kBraille[64] = {
+    ' ', 'a', ',', 'b', '\'', 'k', ';', 'l',  '^', 'c', 'i', 'f', 0xED, 'm', 's', 'p',
+    '~', 'e', ':', 'h', '*', 'o', '!', 'r',   0xAC, 'd', 'j', 'g', 0xE3, 'n', 't', 'q',
+    0xFD, 0xE2, '?', 0xEA, '-', 'u', '"', 'v', '{', 0xEE, 0xF5, 0xE0, 0xF3, 'x', 0xE8, 0xE7,
+    '$', 0xFB, 0xFF, 0xFC, '}', 'z', '=', 0xE1, '_', 0xF4, 'w', 0xEF, '#', 'y', 0xFA, 0xE9,
+};
+constexpr uint8_t kCapitalSign = '{';
+constexpr uint8_t kNumberSign = '#';
+constexpr uint8_t kNoChar = 254;
+
+BrailleState braille;
+
+uint8_t ChordBit(uint32_t vk) {
+  switch (vk) {
+    case 'F': return 1;
+    case 'D': return 2;
+    case 'S': return 4;
+    case 'J': return 8;
+    case 'K': return 16;
+    case 'L': return 32;
+    case platform::VK_SPACE: return 64;
+    default: return 0;
+  }
+}
+
+bool IsLetterKey(uint32_t vk) { return vk >= 'A' && vk <= 'Z'; }
+
+void ClearSigns() { braille.number = braille.capital = braille.caps_lock = false; }
+
+uint8_t Mode2(uint8_t r) {
+  if (braille.number) {
+    if (r == '\'') r = '.';
+    else if (r >= 'a' && r <= 'i') r = static_cast<uint8_t>('1' + (r - 'a'));
+    else if (r == 'j') r = '0';
+    else if (r == '~') braille.number = false;
+  }
+  if ((braille.capital || braille.caps_lock) && r >= 'a' && r <= 'z') r = static_cast<uint8_t>(r - 32);
+  if (r == kNumberSign) {
+    braille.number = true;
+    return kNoChar;
+  }
+  if (r == kCapitalSign) {
+    if (braille.capital) braille.caps_lock = true;
+    braille.capital = true;
+    return kNoChar;
+  }
+  braille.capital = false;
+  return r;
+}
+
+void Tone(uint16_t hz) {
+  StartTone(hz);
+  Delay(200);
+  StopTone();
+}
+
+}  // namespace
+
+BrailleState& Braille() { return braille; }
+void ResetKeys() { braille = BrailleState{}; }
+
+uint8_t BrailleChar(int dots) { return kBraille[dots & 63]; }
+
+void TranslateChar(uint8_t c, uint32_t mods) {
+  bool ctrl = mods & platform::ModCtrl;
+  if (braille.mode && (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return;
+  if (KeyRoom() < 1) return;
+  if (c == 8) c = ctrl ? 127 : 8;
+  else if (c == 13) c = ctrl ? 10 : 13;
+  QueueKey(c);
+}
+
+void TranslateKeyDown(uint32_t vk, uint32_t mods) {
+  bool ctrl = mods & platform::ModCtrl;
+  bool alt = mods & platform::ModAlt;
+  bool shift = mods & platform::ModShift;
+  if (CheckBreak() && vk == platform::VK_CANCEL) BreakProgram();
+  if (alt) {
+    if (ctrl && vk == platform::VK_F12) {
+      SetBrailleMode(0);
+      return;
+    }
+    if (ctrl && vk == platform::VK_F11) {
+      SetBrailleMode(braille.mode + 1);
+      return;
+    }
+    if (vk >= '0' && vk <= '9') {
+      QueueKey2(0, kCtrlAltDigit[vk - '0']);
+      return;
+    }
+    if (IsLetterKey(vk)) {
+      QueueKey2(0, kCtrlAltLetter[vk - 'A']);
+      return;
+    }
+  }
+  if (!ctrl && braille.mode) {
+    if (uint8_t bit = ChordBit(vk)) {
+      braille.chord |= bit;
+      braille.held |= bit;
+      return;
+    }
+  }
+  if (Console().key_count > kKeyQueueSize - 2) return;
+  for (const KeyEntry& e : kKeyTable) {
+    if (e.vk != vk) continue;
+    uint8_t code = ctrl ? e.ctrl_code : (e.ctrl_code == 255 && shift) ? 254 : e.code;
+    QueueKey2(0, code);
+    return;
+  }
+}
+
+bool TranslateSysKeyDown(uint32_t vk, uint32_t mods) {
+  if (CheckBreak() && vk != platform::VK_LEFT && vk != platform::VK_RIGHT) return false;
+  TranslateKeyDown(vk, mods);
+  return true;
+}
+
+bool ChordKeyUp(uint32_t vk, uint32_t mods) {
+  if (!braille.mode) return false;
+  if ((mods & platform::ModCtrl) || !(vk == platform::VK_SPACE || IsLetterKey(vk))) {
+    ClearSigns();
+    return false;
+  }
+  braille.held &= static_cast<uint8_t>(~ChordBit(vk));
+  if (braille.held) return true;
+  uint8_t r;
+  if (braille.chord >= 64) {
+    ClearSigns();
+    r = braille.chord == 64 ? ' ' : static_cast<uint8_t>(kBraille[braille.chord & 63] & 31);
+  } else {
+    r = kBraille[braille.chord];
+    if (braille.mode == 2) r = Mode2(r);
+  }
+  if (r != kNoChar && Console().key_count <= kKeyQueueSize - 1) QueueKey(r);
+  braille.chord = 0;
+  return true;
+}
+
+void SetBrailleMode(int32_t m) {
+  if (m > 2) m = 1;
+  if (m == 0) {
+    bool was_on = braille.mode != 0;
+    braille.chord = braille.held = 0;
+    ClearSigns();
+    if (was_on) Tone(100);
+  } else {
+    Tone(800);
+    Tone(m == 1 ? 1600 : 400);
+  }
+  braille.mode = m;
+}
+
+}  // namespace gncrt

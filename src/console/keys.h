@@ -1,0 +1,32 @@
+// Keyboard translation: key messages become key queue bytes, in the DOS
+// manner (0 and a code for keys without a character), with the six-key
+// Braille chord mode.
+#pragma once
+#include <cstdint>
+
+namespace gncrt {
+
+struct BrailleState {
+  int32_t mode = 0;  // 0 off, 1 six keys, 2 with capital and number signs
+  uint8_t chord = 0;
+  uint8_t held = 0;
+  bool capital = false;
+  bool caps_lock = false;
+  bool number = false;
+};
+
+BrailleState& Braille();
+void ResetKeys();
+
+void TranslateChar(uint8_t c, uint32_t mods);
+void TranslateKeyDown(uint32_t vk, uint32_t mods);
+// false: the platform's default handling (not queued).
+bool TranslateSysKeyDown(uint32_t vk, uint32_t mods);
+// false when not handled.
+bool ChordKeyUp(uint32_t vk, uint32_t mods);
+void SetBrailleMode(int32_t mode);
+
+// The Braille character of six dot bits, code page 1252.
+uint8_t BrailleChar(int dots);
+
+}  // namespace gncrt

@@ -1,0 +1,37 @@
+// The console window: its procedure, drawing for the screen, the exit
+// procedure and the tones. Backends only put cells on the screen.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/platform.h"
+
+namespace gncrt {
+
+// The window procedure: serves one message.
+void DispatchMessage(const platform::Message& m);
+// The wave player's block-done handler (registered from above).
+void SetWaveDoneHandler(std::function<void(uint32_t block)> handler);
+
+// Reads the settings and creates the window (once); then the screen exists.
+void CreateConsoleWindow();
+void DestroyConsoleWindow();
+
+// Drawing operations for the screen (0-based, relative to the text window).
+void DrawStretch(int row, int l, int r);
+void ScrollOneRow();
+void RepaintAll();
+void ShowCaret();
+void RemoveCaret();
+
+// Looping square-wave tone (Braille mode changes).
+void StartTone(uint16_t hz);
+void StopTone();
+
+bool CheckBreak();
+void SetCheckBreak(bool on);
+
+// Ends the program at once: caret removed, exit code 255 (break, quit).
+[[noreturn]] void BreakProgram();
+
+}  // namespace gncrt

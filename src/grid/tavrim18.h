@@ -1,0 +1,32 @@
+// The grid tool: six grids of 5 x 10 whole numbers, walked with the cursor
+// keys, every cell heard as the cursor reaches it.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tavrim18 {
+
+constexpr int32_t EMPTY_CELL = -1234567;
+constexpr int kGrids = 6;
+constexpr int kCells = 50;
+
+struct GridState {
+  int32_t cells[kGrids][kCells];
+  int32_t grid = 1, row = 1, column = 1, cell = 1;
+};
+
+GridState& Grid();
+
+// Start-up: the session, the empty grids, the title.
+void StartUp();
+// One key byte read and acted on; always answers continue.
+bool Step();
+// Start-up, then steps for ever.
+[[noreturn]] void Run();
+
+// The value typed for a cell: blanks, a sign, decimal digits or hex after
+// $ or 0x, nothing after; nullopt for anything else or out of range.
+std::optional<int32_t> ParseCellValue(const std::string& text);
+
+}  // namespace tavrim18

@@ -1,0 +1,150 @@
+#include "platform/platform.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/trace.h"
+
+namespace platform {
+namespace {
+
+struct Core {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::deque<Message> queue;
+  bool headless = false;
+  Backend* backend = nullptr;
+  std::vector<std::function<void()>> exit_hooks;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+Core& C() {
+  static Core c;
+  return c;
+}
+
+}  // namespace
+
+bool Init(const Options& opts, std::string* error) {
+  Core& c = C();
+  c.headless = opts.headless;
+  if (!opts.trace_path.empty() && !TraceOpen(opts.trace_path)) {
+    if (error) *error = "Não foi possível criar o arquivo de rastro " + opts.trace_path;
+    return false;
+  }
+  c.backend = opts.headless ? HeadlessBackend() : RealBackend();
+  return c.backend->Start(opts, error);
+}
+
+bool Headless() { return C().headless; }
+
+void PostMessage(const Message& m) {
+  Core& c = C();
+  {
+    std::lock_guard<std::mutex> lock(c.mu);
+    c.queue.push_back(m);
+  }
+  c.cv.notify_all();
+  if (c.backend) c.backend->Wake();
+}
+
+bool PeekMessage(Message& out) {
+  Core& c = C();
+  if (c.backend) c.backend->Poll();
+  std::lock_guard<std::mutex> lock(c.mu);
+  if (c.queue.empty()) return false;
+  out = c.queue.front();
+  c.queue.pop_front();
+  return true;
+}
+
+bool QueueEmpty() {
+  Core& c = C();
+  std::lock_guard<std::mutex> lock(c.mu);
+  return c.queue.empty();
+}
+
+void WaitForPost(int timeout_ms) {
+  Core& c = C();
+  std::unique_lock<std::mutex> lock(c.mu);
+  if (!c.queue.empty()) return;
+  if (timeout_ms < 0)
+    c.cv.wait(lock, [&] { return !c.queue.empty(); });
+  else
+    c.cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !c.queue.empty(); });
+}
+
+void WaitMessage() {
+  Core& c = C();
+  if (c.backend) c.backend->Poll();
+  if (!QueueEmpty()) return;
+  if (c.backend) c.backend->Wait();
+}
+
+uint64_t TickMs() {
+  Core& c = C();
+  if (c.headless) return headless::Now();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - c.start)
+                                   .count());
+}
+
+void Sleep(uint32_t ms) {
+  Core& c = C();
+  if (c.headless) {
+    headless::AdvanceTo(headless::Now() + ms);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+LocalTime Now() {
+  Core& c = C();
+  std::tm tm{};
+  int ms = 0;
+  if (c.headless) {
+    uint64_t elapsed = headless::Now();
+    time_t t = static_cast<time_t>(headless::WallClockAtStart() + static_cast<int64_t>(elapsed / 1000));
+    gmtime_r(&t, &tm);  // the script's clock is already local time
+    ms = static_cast<int>(elapsed % 1000);
+  } else {
+    auto now = std::chrono::system_clock::now();
+    time_t t = std::chrono::system_clock::to_time_t(now);
+    localtime_r(&t, &tm);
+    ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  }
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
+                   tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
+}
+
+void SetExitHook(std::function<void()> hook) { C().exit_hooks.push_back(std::move(hook)); }
+
+void Exit(int code) {
+  Core& c = C();
+  static bool exiting = false;
+  if (!exiting) {
+    exiting = true;
+    for (auto& h : c.exit_hooks) h();
+    TraceLine("exit " + std::to_string(code));
+    TraceClose();
+    if (c.backend) c.backend->Stop();
+  }
+  std::_Exit(code);
+}
+
+std::string DataRoot() {
+  const char* env = std::getenv("GARNEL_DATA_ROOT");
+  if (env && *env) return env;
+  return GARNEL_DATA_ROOT;
+}
+
+}  // namespace platform

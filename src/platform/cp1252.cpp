@@ -1,0 +1,88 @@
+#include "platform/cp1252.h"
+
+namespace platform {
+namespace {
+// 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+}  // namespace
+
+char32_t Cp1252ToCodepoint(unsigned char b) {
+  if (b >= 0x80 && b < 0xA0) {
+    char32_t cp = kHigh[b - 0x80];
+    return cp ? cp : b;  // undefined bytes pass through as C1 controls
+  }
+  return b;
+}
+
+int CodepointToCp1252(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == cp && cp != 0) return 0x80 + i;
+  if (cp >= 0x80 && cp < 0xA0) {
+    int b = static_cast<int>(cp);
+    if (kHigh[b - 0x80] == 0) return b;
+  }
+  return -1;
+}
+
+std::string Cp1252ToUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (unsigned char b : s) AppendUtf8(out, Cp1252ToCodepoint(b));
+  return out;
+}
+
+char32_t NextCodepoint(std::string_view s, size_t* pos) {
+  size_t i = *pos;
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) {
+    *pos = i + 1;
+    return 0xFFFD;
+  }
+  char32_t cp = len == 1 ? b : b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    unsigned char c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) {
+      *pos = i + 1;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  *pos = i + len;
+  return cp;
+}
+
+std::string Utf8ToCp1252(std::string_view s) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    int b = CodepointToCp1252(NextCodepoint(s, &pos));
+    if (b >= 0) out += static_cast<char>(b);
+  }
+  return out;
+}
+
+}  // namespace platform

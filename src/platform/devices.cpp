@@ -1,0 +1,62 @@
+// The device registry: each interface has one current implementation,
+// installed by the backend at start.
+#include "platform/clipboard.h"
+#include "platform/sound.h"
+#include "platform/surface.h"
+
+namespace platform {
+namespace {
+
+class NoSurface final : public Surface {
+ public:
+  bool Create(int, int) override { return true; }
+  void Destroy() override {}
+  void DrawRow(int, int, int, const uint8_t*, const uint8_t*) override {}
+  void ScrollUp(uint8_t) override {}
+  void RepaintAll(const uint8_t*, const uint8_t*) override {}
+  void ShowCaret(int, int) override {}
+  void HideCaret() override {}
+};
+
+class NoSound final : public SoundLoop {
+ public:
+  void PlayLoop(const uint8_t*, size_t) override {}
+  void StopLoop() override {}
+  void Beep() override {}
+};
+
+class MemoryClipboard final : public Clipboard {
+ public:
+  bool Put(const std::string& t) override {
+    text_ = t;
+    has_ = true;
+    return true;
+  }
+  bool Get(std::string* t, bool* has) override {
+    *t = text_;
+    *has = has_;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  bool has_ = false;
+};
+
+NoSurface no_surface;
+NoSound no_sound;
+MemoryClipboard memory_clipboard;
+Surface* surface = &no_surface;
+SoundLoop* sound = &no_sound;
+Clipboard* clipboard = &memory_clipboard;
+
+}  // namespace
+
+Surface& Window() { return *surface; }
+void SetWindow(Surface* s) { surface = s ? s : &no_surface; }
+SoundLoop& Sound() { return *sound; }
+void SetSound(SoundLoop* s) { sound = s ? s : &no_sound; }
+Clipboard& Clip() { return *clipboard; }
+void SetClip(Clipboard* c) { clipboard = c ? c : &memory_clipboard; }
+
+}  // namespace platform

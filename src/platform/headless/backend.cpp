@@ -1,0 +1,37 @@
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+
+namespace platform {
+namespace {
+
+std::function<void()> dump_hook;
+
+class HeadlessSource final : public Backend {
+ public:
+  bool Start(const Options& opts, std::string* error) override {
+    return headless::Start(opts.script_path, error);
+  }
+  void Poll() override {}
+  void Wait() override {
+    // Nothing queued: time jumps to the next event; with none left the
+    // run is over.
+    while (QueueEmpty())
+      if (!headless::RunNext()) Exit(0);
+  }
+  void Wake() override {}
+  void Stop() override {}
+};
+
+}  // namespace
+
+Backend* HeadlessBackend() {
+  static HeadlessSource b;
+  return &b;
+}
+
+void SetDumpHook(std::function<void()> hook) { dump_hook = std::move(hook); }
+void RunDumpHook() {
+  if (dump_hook) dump_hook();
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// The headless backend: a virtual clock, a script of input events, and
+// in-memory stand-ins for the window, clipboard and simple sound.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform::headless {
+
+// Runs fn when virtual time reaches at_ms. Returns an id for Cancel.
+// Events at the same time run in the order they were scheduled.
+uint64_t Schedule(uint64_t at_ms, std::function<void()> fn);
+void Cancel(uint64_t id);
+uint64_t Now();
+
+bool Start(const std::string& script_path, std::string* error);
+// Moves time to the next scheduled event and runs it; false when nothing
+// is left to happen.
+bool RunNext();
+// Runs every event up to and including to_ms, then sets the time to it.
+void AdvanceTo(uint64_t to_ms);
+
+// Set by the script's clock command; the program sees this plus elapsed time.
+void SetWallClock(int64_t epoch_seconds_local);
+int64_t WallClockAtStart();
+
+}  // namespace platform::headless

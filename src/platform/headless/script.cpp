@@ -1,0 +1,168 @@
+// The input script: one command a line, turned into events on the clock.
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "platform/cp1252.h"
+#include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+namespace platform::headless {
+namespace {
+
+bool ParseMods(const std::string& s, uint32_t* mods) {
+  *mods = 0;
+  if (s.empty()) return true;
+  std::stringstream in(s);
+  std::string part;
+  while (std::getline(in, part, '+')) {
+    if (part == "ctrl") *mods |= ModCtrl;
+    else if (part == "alt") *mods |= ModAlt;
+    else if (part == "shift") *mods |= ModShift;
+    else return false;
+  }
+  return true;
+}
+
+struct KeySpec {
+  uint32_t vk = 0;
+  int ch = -1;  // code page 1252 character the key types, -1 for none
+  uint32_t mods = 0;
+};
+
+bool ParseKey(const std::string& name, const std::string& mods_text, KeySpec* k) {
+  if (!ParseMods(mods_text, &k->mods)) return false;
+  uint32_t vk = VkFromName(name);
+  if (vk) {
+    k->vk = vk;
+    k->ch = vk == VK_SPACE ? ' ' : ControlCharForKey(vk, k->mods);
+    return true;
+  }
+  std::string cp = Utf8ToCp1252(name);
+  if (cp.size() != 1) return false;
+  unsigned char c = static_cast<unsigned char>(cp[0]);
+  bool shift = false;
+  k->vk = VkForChar(c, &shift);
+  if (shift) k->mods |= ModShift;
+  if ((k->mods & ModShift) && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+  int ctrl_char = ControlCharForKey(k->vk, k->mods);
+  if (k->mods & ModCtrl)
+    k->ch = ctrl_char;  // Ctrl+letter gives its control code; Ctrl+Alt gives none
+  else
+    k->ch = c;
+  return true;
+}
+
+bool SystemKey(const KeySpec& k) {
+  return ((k.mods & ModAlt) && !(k.mods & ModCtrl)) || k.vk == VK_F10;
+}
+
+void Down(const KeySpec& k) {
+  bool sys = SystemKey(k);
+  PostMessage({sys ? MsgType::SysKeyDown : MsgType::KeyDown, k.vk, 0, k.mods});
+  if (k.ch >= 0) PostMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(k.ch), 0, k.mods});
+}
+
+void Up(const KeySpec& k) {
+  PostMessage({SystemKey(k) ? MsgType::SysKeyUp : MsgType::KeyUp, k.vk, 0, k.mods});
+}
+
+bool ParseClock(const std::string& text, int64_t* epoch) {
+  std::tm tm{};
+  int y, mo, d, h, mi, s;
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  *epoch = static_cast<int64_t>(timegm(&tm));
+  return true;
+}
+
+// Splits "cmd rest": the command word, then everything after one blank.
+void SplitCommand(const std::string& line, std::string* cmd, std::string* rest) {
+  size_t sp = line.find(' ');
+  *cmd = line.substr(0, sp);
+  *rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+}
+
+}  // namespace
+
+bool Start(const std::string& script_path, std::string* error) {
+  // A fixed default date keeps runs repeatable.
+  int64_t start_epoch = 0;
+  ParseClock("2024-01-01 12:00:00", &start_epoch);
+  SetWallClock(start_epoch);
+  if (script_path.empty()) return true;
+  std::ifstream in(script_path);
+  if (!in) {
+    if (error) *error = "Não foi possível abrir o roteiro " + script_path;
+    return false;
+  }
+  uint64_t t = 0;
+  std::string raw;
+  int line_no = 0;
+  while (std::getline(in, raw)) {
+    ++line_no;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string cmd, rest;
+    SplitCommand(raw, &cmd, &rest);
+    if (cmd.empty() || cmd[0] == '#') continue;
+    auto bad = [&] {
+      if (error) *error = script_path + ":" + std::to_string(line_no) + ": comando inválido: " + raw;
+      return false;
+    };
+    if (cmd == "type") {
+      size_t pos = 0;
+      while (pos < rest.size()) {
+        size_t start = pos;
+        NextCodepoint(rest, &pos);
+        KeySpec k;
+        std::string one = rest.substr(start, pos - start);
+        if (one == " ") {
+          k.vk = VK_SPACE;
+          k.ch = ' ';
+        } else if (!ParseKey(one, "", &k)) {
+          continue;  // a character the code page lacks cannot be typed
+        }
+        Schedule(t, [k] { Down(k); Up(k); });
+      }
+    } else if (cmd == "key" || cmd == "down" || cmd == "up") {
+      std::string name, mods;
+      SplitCommand(rest, &name, &mods);
+      KeySpec k;
+      if (name.empty() || !ParseKey(name, mods, &k)) return bad();
+      if (cmd == "key") Schedule(t, [k] { Down(k); Up(k); });
+      else if (cmd == "down") Schedule(t, [k] { Down(k); });
+      else Schedule(t, [k] { Up(k); });
+    } else if (cmd == "wait") {
+      char* end = nullptr;
+      long ms = std::strtol(rest.c_str(), &end, 10);
+      if (rest.empty() || *end || ms < 0) return bad();
+      t += static_cast<uint64_t>(ms);
+    } else if (cmd == "clock") {
+      int64_t epoch;
+      if (!ParseClock(rest, &epoch)) return bad();
+      Schedule(t, [epoch] { SetWallClock(epoch); });
+    } else if (cmd == "clipboard") {
+      std::string text = Utf8ToCp1252(rest);
+      Schedule(t, [text] { Clip().Put(text); });
+    } else if (cmd == "dump") {
+      Schedule(t, [] { RunDumpHook(); });
+    } else if (cmd == "close") {
+      Schedule(t, [] { PostMessage({MsgType::Close, 0, 0, 0}); });
+    } else {
+      return bad();
+    }
+  }
+  return true;
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,96 @@
+// The message queue, the clock and the choice of backend.
+//
+// One main thread serves one queue. Backend threads (audio callback, speech
+// engines) only post to it. Every wait of the system ends up in WaitMessage.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class MsgType : uint16_t {
+  None,
+  KeyDown,     // wparam = virtual-key code
+  SysKeyDown,  // Alt held without Ctrl, or F10
+  KeyUp,
+  SysKeyUp,
+  Char,        // wparam = code page 1252 byte
+  SysChar,     // a character typed with Alt held
+  WaveDone,    // wparam = block id given to the wave device
+  Wake,        // wparam = 1123 or 2980: only wakes a wait
+  Close,       // the user closes the window
+  Quit,        // the window is gone: the program ends
+  FocusGained,
+  FocusLost,
+  Paint,
+  MouseDown,   // wparam = button (3 = right), lparam = x | y << 16
+  MouseUp,
+  MouseMove,
+};
+
+// Modifier state at the time of the message (Windows reads it with GetKeyState).
+enum Mods : uint32_t {
+  ModNone = 0,
+  ModCtrl = 1,
+  ModAlt = 2,
+  ModShift = 4,
+  ModCapsLock = 8,
+};
+
+struct Message {
+  MsgType type = MsgType::None;
+  uint32_t wparam = 0;
+  intptr_t lparam = 0;
+  uint32_t mods = 0;
+};
+
+struct Options {
+  bool headless = false;
+  std::string script_path;  // headless: the script to run
+  std::string trace_path;   // any backend: where the trace goes
+  std::string wav_out;      // headless: everything played, as one WAV file
+  bool want_window = true;  // false for tools that only speak
+};
+
+// Starts the chosen backend. Returns false (with a Portuguese message in
+// *error) when the real backend cannot start, e.g. without a display.
+bool Init(const Options& opts, std::string* error);
+bool Headless();
+
+// Thread-safe; wakes the main thread's wait.
+void PostMessage(const Message& m);
+// Removes the next message; false when none is waiting. Lets the backend
+// turn its pending events into messages first.
+bool PeekMessage(Message& out);
+// Blocks until a message is waiting (headless: advances virtual time to the
+// next scheduled event, or ends the run when nothing is left to happen).
+void WaitMessage();
+
+// Milliseconds since start (virtual in headless runs).
+uint64_t TickMs();
+// Lets ms pass. Headless: scheduled events inside the span happen in order.
+void Sleep(uint32_t ms);
+
+struct LocalTime {
+  int year, month, day, weekday;  // weekday 0 = Sunday
+  int hour, minute, second, millisecond;
+};
+LocalTime Now();
+
+// Ends the process: the final screen rows and "exit CODE" go to the trace.
+[[noreturn]] void Exit(int code);
+// Called at Exit before the trace is closed (the console writes its rows).
+void SetExitHook(std::function<void()> hook);
+
+// The data root of the installation: where the built-in default
+// directories point. GARNEL_DATA_ROOT in the environment overrides it.
+std::string DataRoot();
+
+}  // namespace platform
+
+namespace platform {
+// The script's dump command (and a trace at any time) shows the screen.
+void SetDumpHook(std::function<void()> hook);
+void RunDumpHook();
+}  // namespace platform

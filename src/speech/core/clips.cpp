@@ -1,0 +1,134 @@
+#include "speech/core/clips.h"
+
+#include <random>
+#include <vector>
+
+#include "audio/gnwav.h"
+#include "console/GnCrt.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
+#include "platform/wavhdr.h"
+#include "speech/core/speech.h"
+
+namespace gnwin {
+namespace {
+
+ClipDirs dirs;
+
+struct ClickImage {
+  uint8_t image[44 + 256];
+  ClickImage() {
+    // Any values from 128 to 187 will do; a fixed seed keeps runs alike.
+    std::minstd_rand rng(1378);
+    for (int i = 0; i < 256; ++i)
+      image[44 + i] = static_cast<uint8_t>(i < 64 ? 128 + static_cast<int>(rng() % 60) : 128);
+  }
+};
+
+ClickImage& Click() {
+  static ClickImage c;
+  return c;
+}
+
+const ClickImage& click_at_start = Click();
+
+void PlayFile(const std::string& path) { gnwav::WavePlayFile(LocalPath(path)); }
+
+}  // namespace
+
+ClipDirs& Clips() { return dirs; }
+
+const uint8_t* ClickSamples() { return Click().image + 44; }
+
+std::string WithSlash(const std::string& dir) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
+  return dir + "\\";
+}
+
+std::string LocalPath(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  static const std::string kDefaultRoot = "c:/kelbor/";
+  if (p.size() >= kDefaultRoot.size()) {
+    bool same = true;
+    for (size_t i = 0; i < kDefaultRoot.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(p[i])) == kDefaultRoot[i];
+    if (same) return platform::DataRoot() + "/" + p.substr(kDefaultRoot.size());
+  }
+  // Another drive letter: the path after it, taken from the root.
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) return p.substr(2);
+  return p;
+}
+
+void PlayCharClip(uint8_t c) {
+  WaitPendingSpeech();
+  PlayFile(dirs.letters + "_" + std::to_string(c) + ".wav");
+}
+
+void PlayClip(const std::string& name) {
+  WaitPendingSpeech();
+  bool special = !name.empty() && name[0] == '_';
+  PlayFile((special ? dirs.special : dirs.caller) + name + ".wav");
+}
+
+void SpellText(const std::string& text) {
+  for (unsigned char c : text) {
+    if (gncrt::KeyPressed()) return;
+    PlayCharClip(c);
+  }
+}
+
+void MakeWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate, uint16_t channels, uint16_t bits) {
+  platform::WriteWaveHeader(image, data_size, rate, channels, bits);
+  platform::WriteLe16(image + 32, 1);  // block align stays 1 whatever the format
+}
+
+void ClickTone() {
+  WaitPendingSpeech();
+  platform::TraceLine("click");
+  bool cut = gnwav::CutSpeech;
+  gnwav::CutSpeech = false;
+  MakeWaveHeader(Click().image, 256, 11025, 1, 8);
+  gnwav::WaveQueueImage(Click().image);
+  WaitUntilQuiet();
+  gnwav::CutSpeech = cut;
+}
+
+void ErrorBuzz() {
+  WaitPendingSpeech();
+  while (gncrt::KeyPressed()) gncrt::ReadKey();
+  platform::TraceLine("buzz");
+  static const uint8_t kPattern[8] = {128, 112, 96, 80, 64, 80, 96, 112};
+  uint8_t image[44 + 512];
+  for (int i = 0; i < 512; ++i) image[44 + i] = kPattern[i % 8];
+  image[44 + 511] = 128;
+  MakeWaveHeader(image, 512, 11025, 1, 8);
+  gnwav::WaveQueueImage(image);
+  WaitUntilQuiet();
+}
+
+void PlayWaveImage(const uint8_t* image) {
+  WaitPendingSpeech();
+  gnwav::WaveQueueImage(image);
+  WaitUntilQuiet();
+}
+
+void PlayDtmf(const std::string& text) {
+  bool fast = gnwav::FastRate;
+  gnwav::FastRate = false;
+  for (unsigned char c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    if ((c >= '0' && c <= '9') || c == '#' || c == '*') {
+      std::string key(1, c == '*' ? 'X' : static_cast<char>(c));
+      PlayFile(dirs.letters + "dtmf_" + key + ".wav");
+      WaitUntilQuiet();
+      gncrt::Delay(100);
+    } else if (c == ',') {
+      gncrt::Delay(1000);
+    }
+  }
+  gnwav::FastRate = fast;
+}
+
+}  // namespace gnwin

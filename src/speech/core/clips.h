@@ -1,0 +1,35 @@
+// Clips, spelling and the two signals of the session: the click and the
+// error buzz; telephone key tones.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace gnwin {
+
+struct ClipDirs {
+  std::string letters;  // character, telephone key and number word clips
+  std::string special;  // named clips beginning with _
+  std::string caller;   // named clips without _ (empty: current directory)
+};
+
+ClipDirs& Clips();
+
+// A path from the configuration, the Windows way or not, as a Linux path.
+// The built-in c:\kelbor\ defaults become directories of the data root.
+std::string LocalPath(const std::string& path);
+// Adds a trailing separator unless the text is empty or has one.
+std::string WithSlash(const std::string& dir);
+
+void PlayCharClip(uint8_t c);
+void PlayClip(const std::string& name);
+void SpellText(const std::string& text);
+void ClickTone();
+void ErrorBuzz();
+void MakeWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate, uint16_t channels, uint16_t bits);
+void PlayWaveImage(const uint8_t* image);
+void PlayDtmf(const std::string& text);
+
+// The 256 click samples built at module start.
+const uint8_t* ClickSamples();
+
+}  // namespace gnwin

@@ -1,0 +1,184 @@
+#include "speech/router/gnwin.h"
+
+#include "console/GnCrt.h"
+#include "diphone/gnsint.h"
+#include "diphone/gntradutor.h"
+#include "platform/trace.h"
+#include "reading/gnlenum.h"
+#include "speech/core/clips.h"
+#include "speech/core/speech.h"
+#include "voices/gnsapi.h"
+
+namespace gnwin {
+namespace {
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128; }
+bool IsWordChar(unsigned char c) { return c == ' ' || IsLetter(c); }
+
+// Cuts the text as it is spoken: the pieces come off its front.
+struct PieceState {
+  std::string text;
+  size_t pos = 0;
+  unsigned char remembered = ' ';
+  int repeats = 0;
+
+  bool Empty() const { return pos >= text.size(); }
+  unsigned char At(size_t i) const { return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0; }
+  size_t Left() const { return text.size() - pos; }
+};
+
+void DigitRun(PieceState& s) {
+  size_t end = s.pos;
+  while (end < s.text.size() && (IsDigit(static_cast<unsigned char>(s.text[end])) || s.text[end] == '-')) ++end;
+  std::string run = s.text.substr(s.pos, end - s.pos);
+  s.pos = end;
+  if (run.find('-') != std::string::npos || run.size() >= 7) {
+    SpellText(run);
+    return;
+  }
+  gnlenum::PlayWords(gnlenum::NumberToWords(std::stoi(run)), 0);
+}
+
+void WordRun(PieceState& s) {
+  size_t end = s.pos;
+  while (end < s.text.size() && IsWordChar(static_cast<unsigned char>(s.text[end]))) ++end;
+  std::string run = s.text.substr(s.pos, end - s.pos);
+  s.pos = end;
+  if (UpperText(run) == "WWW") {
+    SpellText(run);
+  } else {
+    Speech().phonemes = gntradutor::TranslateText(run.substr(0, 999));
+    gnsint::SpeakPhonemes(Speech().phonemes, 0);
+  }
+  // A hyphen between two words is not spoken.
+  if (s.At(0) == '-' && IsLetter(s.At(1))) ++s.pos;
+}
+
+void Punctuation(const PieceState& s) {
+  if (gncrt::KeyPressed()) return;
+  WaitUntilQuiet();
+  unsigned char p = s.At(0);
+  PlayCharClip(p);
+  bool blank_after = s.At(1) == ' ';
+  if (p == '(' || p == ')' || p == ':' || p == ';')
+    PauseMs(Speech().pause_colon);
+  else if ((p == ',' || p == '-') && blank_after)
+    PauseMs(Speech().pause_comma);
+  else if (p == '.' && blank_after)
+    PauseMs(Speech().pause_full_stop);
+}
+
+void SingleCharacter(PieceState& s) {
+  unsigned char c = s.At(0);
+  if (c == s.remembered) {
+    if (++s.repeats > 3) {
+      ClickTone();
+      c = ' ';
+    }
+  } else {
+    s.repeats = 0;
+    s.remembered = c;
+  }
+  if (s.At(0) == '-') {
+    unsigned char d = s.Left() > 2 ? s.At(1) : ' ';
+    if (d == ' ' || d == '-')
+      Punctuation(s);
+    else if (IsDigit(d))
+      PlayClip("_MENOS");
+    else
+      PlayCharClip('-');
+  } else if (s.At(0) == ':' && s.At(1) == '/' && s.At(2) == '/') {
+    SpellText(std::string(1, ':'));
+  } else {
+    switch (c) {
+      case '(': case ')': case ',': case '.': case ':': case ';':
+        Punctuation(s);
+        break;
+      case ' ': case '\t':
+        break;
+      default:
+        if (!gncrt::KeyPressed()) PlayCharClip(c);
+        break;
+    }
+  }
+  ++s.pos;
+}
+
+}  // namespace
+
+std::string UpperText(const std::string& text) {
+  std::string out = text;
+  for (char& ch : out) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || c >= 224) ch = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+void PauseMs(int32_t ms) {
+  for (int32_t i = 0; i < ms / 50; ++i)
+    if (!gncrt::KeyPressed()) gncrt::Delay(50);
+}
+
+void SpeakText(const std::string& given) {
+  SpeechState& st = Speech();
+  std::string text = given;
+  if (st.collect_mode) {
+    if (!text.empty()) {
+      if (IsLetter(static_cast<unsigned char>(text[0]))) st.collected += ' ';
+      st.collected += text;
+      return;
+    }
+    text.swap(st.collected);
+    st.collected.clear();
+  }
+  platform::TraceQuoted("say", text);
+  if (st.engine_open) {
+    WaitUntilQuiet();
+    if (!gncrt::KeyPressed()) {
+      gnsapi::EngineSpeak(text);
+      st.engine_pending = true;
+    }
+    return;
+  }
+  PieceState s;
+  s.text = text + " ";
+  st.stop_requested = false;
+  while (!st.stop_requested && !s.Empty()) {
+    if (gncrt::KeyPressed()) {
+      StopSpeech();
+      return;
+    }
+    while (s.At(0) == '0') {
+      PlayClip("_zero");
+      ++s.pos;
+    }
+    if (s.Empty()) break;
+    unsigned char c = s.At(0);
+    if (c >= '1' && c <= '9')
+      DigitRun(s);
+    else if (IsWordChar(c))
+      WordRun(s);
+    else
+      SingleCharacter(s);
+  }
+}
+
+void WriteSpeak(const std::string& text) {
+  gncrt::WriteText(text);
+  gncrt::KeyPressed();  // the flush of the console output serves messages
+  SpeakText(text);
+}
+
+void FlushCollected() {
+  if (!Speech().collected.empty()) SpeakText("");
+}
+
+void WriteLnSpeak(const std::string& text) {
+  WriteSpeak(text);
+  gncrt::WriteText("\r\n");
+  FlushCollected();
+}
+
+}  // namespace gnwin

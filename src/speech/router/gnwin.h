@@ -1,0 +1,24 @@
+// Saying texts: the whole text to a voice engine, or cut into pieces that
+// go to clips, the number reader and the diphone synthesizer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace gnwin {
+
+void SpeakText(const std::string& text);
+void WriteSpeak(const std::string& text);
+void WriteLnSpeak(const std::string& text);
+// Speaks the collected text, if any (collect mode).
+void FlushCollected();
+// m div 50 slices of 50 ms, each skipped when a key is waiting.
+void PauseMs(int32_t ms);
+// a-z and 224-255 lowered by 32 (the "WWW" test).
+std::string UpperText(const std::string& text);
+
+// Session start-up and end.
+void StartSession(int32_t speed, const std::string& clip_dir);
+void ApplySpeed(int32_t speed);
+void EndSession();
+
+}  // namespace gnwin

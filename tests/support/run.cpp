@@ -1,0 +1,184 @@
+#include "support/run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace testsupport {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string Bin(const std::string& program) { return std::string(GARNEL_BIN_DIR) + "/" + program; }
+
+std::string TempDir(const std::string& tag) {
+  static std::atomic<int> counter{0};
+  const char* base = std::getenv("TEST_TMPDIR");
+  fs::path root = base ? base : fs::temp_directory_path();
+  fs::path dir = root / ("garnel-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + tag);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+static std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  std::string line;
+  while (std::getline(ss, line)) lines.push_back(line);
+  return lines;
+}
+
+Run RunProgram(const RunOptions& o) {
+  std::string dir = TempDir(o.program);
+  std::string config = dir + "/config";
+  fs::create_directories(config + "/garnel");
+  if (!o.ini.empty()) WriteFile(config + "/garnel/GARNEL.INI", o.ini);
+  for (const auto& [name, content] : o.files) WriteFile(dir + "/" + name, content);
+  std::string script = dir + "/script.txt", trace = dir + "/trace.txt";
+  WriteFile(script, o.script);
+
+  std::vector<std::string> argv = {Bin(o.program)};
+  if (o.program == "tavrim18") {
+    if (o.headless) argv.insert(argv.end(), {"--headless", "--script", script});
+    if (o.add_trace) argv.insert(argv.end(), {"--trace", trace});
+  }
+  argv.insert(argv.end(), o.args.begin(), o.args.end());
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "HOME=" + dir,
+                                  "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? std::string(GARNEL_DATA_ROOT) : o.data_root),
+                                  "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
+                                  "LANG=C.UTF-8"};
+  for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR"})
+    if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  std::string out_path = dir + "/stdout.txt", err_path = dir + "/stderr.txt";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // The program runs in its own folder: paths relative to the current
+  // directory resolve there.
+  std::string cwd = fs::current_path().string();
+  fs::current_path(dir);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
+  fs::current_path(cwd);
+  posix_spawn_file_actions_destroy(&fa);
+  Run run;
+  if (rc != 0) {
+    run.stderr_text = std::string("spawn failed: ") + std::strerror(rc);
+    return run;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.timeout_s);
+  int status = 0;
+  for (;;) {
+    pid_t w = waitpid(pid, &status, WNOHANG);
+    if (w == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.stderr_text = "timed out\n";
+      break;
+    }
+    usleep(2000);
+  }
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.trace = SplitLines(ReadFile(trace));
+  run.stdout_text = ReadFile(out_path);
+  run.stderr_text += ReadFile(err_path);
+  return run;
+}
+
+std::vector<std::string> Only(const std::vector<std::string>& lines, const std::vector<std::string>& kinds) {
+  if (kinds.empty()) return lines;
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    std::string first = l.substr(0, l.find(' '));
+    for (const std::string& k : kinds)
+      if (first == k) {
+        out.push_back(l);
+        break;
+      }
+  }
+  return out;
+}
+
+bool ParseCase(const std::string& path, Case* c, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  c->name = fs::path(path).stem().string();
+  std::string line;
+  bool expected = false;
+  std::string* block = nullptr;  // inside @ini or @file, until @end
+  while (std::getline(in, line)) {
+    if (block) {
+      if (line == "@end") block = nullptr;
+      else *block += line + "\n";
+      continue;
+    }
+    if (expected) {
+      if (!line.empty() && line[0] != '#') c->expected.push_back(line);
+      continue;
+    }
+    if (line == "---") {
+      expected = true;
+    } else if (line.rfind("@only", 0) == 0) {
+      std::stringstream ss(line.substr(5));
+      std::string k;
+      while (ss >> k) c->only.push_back(k);
+    } else if (line == "@ini") {
+      block = &c->ini;
+    } else if (line.rfind("@file ", 0) == 0) {
+      block = &c->files[line.substr(6)];
+    } else if (line.rfind("@program ", 0) == 0) {
+      std::stringstream ss(line.substr(9));
+      ss >> c->program;
+      std::string a;
+      while (ss >> a) c->args.push_back(a);
+    } else {
+      c->script += line + "\n";
+    }
+  }
+  if (!expected) {
+    *error = path + ": no --- line";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,53 @@
+// Runs the real programs headless on the virtual clock and reads their
+// traces; parses the scripted case files.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct Run {
+  int exit_code = -1;
+  std::vector<std::string> trace;  // one event a line
+  std::string stdout_text, stderr_text;
+};
+
+struct RunOptions {
+  std::string program = "tavrim18";       // in the build's bin/
+  std::vector<std::string> args;          // after --headless/--script/--trace
+  std::string script;                     // script text (tavrim18 only)
+  std::map<std::string, std::string> files;  // relative path -> content, in the run's folder
+  std::string ini;                        // GARNEL.INI of the system directory; empty: none
+  std::string data_root;                  // empty: the build's data root
+  bool headless = true;
+  bool add_trace = true;
+  double timeout_s = 120;
+};
+
+// A fresh folder under the test's temporary directory.
+std::string TempDir(const std::string& tag);
+Run RunProgram(const RunOptions& opts);
+
+// Keeps the lines whose first word is one of kinds (all when empty).
+std::vector<std::string> Only(const std::vector<std::string>& lines, const std::vector<std::string>& kinds);
+
+// A case file: "@only KIND..." and "@ini" / "@file NAME" blocks, the
+// script, a line "---", then the expected trace lines.
+struct Case {
+  std::string name;
+  std::vector<std::string> only;
+  std::string script;
+  std::string ini;
+  std::map<std::string, std::string> files;
+  std::vector<std::string> expected;
+  std::string program = "tavrim18";
+  std::vector<std::string> args;
+};
+bool ParseCase(const std::string& path, Case* c, std::string* error);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+std::string Bin(const std::string& program);
+
+}  // namespace testsupport
