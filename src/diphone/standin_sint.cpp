@@ -1,14 +1,6 @@
-// Stand-in until the translator and the synthesizer land.
+// Stand-in until the synthesizer lands.
 #include "diphone/gnsint.h"
-#include "diphone/gntradutor.h"
 #include "platform/trace.h"
-
-namespace gntradutor {
-bool LoadLetterRules(const std::string&) { return true; }
-bool LoadWordExceptions(const std::string&) { return true; }
-void FreeLetterRules() {}
-std::string TranslateText(const std::string& text) { return "[" + text + "]"; }
-}  // namespace gntradutor
 
 namespace gnsint {
 namespace {
