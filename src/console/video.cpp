@@ -19,7 +19,11 @@ const platform::Rgb kPalette[16] = {
     {255, 128, 128}, {255, 128, 255}, {255, 255, 0},   {255, 255, 255},
 };
 
-Video video;
+// Reached from other modules' start-up: built on first use.
+Video& TheVideo() {
+  static Video v;
+  return v;
+}
 
 std::string Setting(const char* section, const char* key, const char* def) {
   return platform::GetPrivateProfileString(section, key, def, kIni, kValueSize);
@@ -95,16 +99,16 @@ VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   return s;
 }
 
-Video& VideoState() { return video; }
+Video& VideoState() { return TheVideo(); }
 
 void ResetVideo() {
-  std::string title = video.title;
-  video = Video{};
-  video.title = title;
+  std::string title = TheVideo().title;
+  TheVideo() = Video{};
+  TheVideo().title = title;
 }
 
 platform::Rgb ColourOf(int n) {
-  int entry = video.settings.colour_table[n & 15];
+  int entry = TheVideo().settings.colour_table[n & 15];
   return entry >= 0 && entry < 16 ? kPalette[entry] : platform::Rgb{0, 0, 0};
 }
 
@@ -131,7 +135,7 @@ platform::WindowSpec ComputeWindowSpec(const Video& v, const platform::Rect& scr
 void DrawCells(int row, int l, int r) {
   if (r <= l) return;
   const State& s = Console();
-  const platform::FontMetrics& m = video.metrics;
+  const platform::FontMetrics& m = TheVideo().metrics;
   const uint8_t* chars = &s.chars[row * kColumns];
   const uint8_t* attrs = &s.attrs[row * kColumns];
   int c = l;
@@ -145,7 +149,7 @@ void DrawCells(int row, int l, int r) {
 }
 
 void PaintRect(const platform::Rect& rect) {
-  const platform::FontMetrics& m = video.metrics;
+  const platform::FontMetrics& m = TheVideo().metrics;
   int cw = std::max(1, m.cell_width), ch = std::max(1, m.cell_height);
   int rows = Console().screen_size.y;
   int c0 = std::max(0, rect.x / cw), c1 = std::min(kColumns, (rect.Right() + cw - 1) / cw);
@@ -157,9 +161,9 @@ void PaintRect(const platform::Rect& rect) {
 }
 
 void ScrollWindowUp(uint8_t text_attr, int wind_rows) {
-  const platform::FontMetrics& m = video.metrics;
+  const platform::FontMetrics& m = TheVideo().metrics;
   platform::Rect win = Win().WindowRect();
-  if (video.settings.slow_scroll && Win().IsActive() && win.Bottom() < Win().ScreenRect().h - 32) {
+  if (TheVideo().settings.slow_scroll && Win().IsActive() && win.Bottom() < Win().ScreenRect().h - 32) {
     Win().MovePixels({0, m.cell_height, kColumns * m.cell_width, (wind_rows - 1) * m.cell_height}, -m.cell_height);
     Win().FillRect({0, (wind_rows - 1) * m.cell_height, kColumns * m.cell_width, m.cell_height},
                    ColourOf(text_attr >> 4));
@@ -170,7 +174,7 @@ void ScrollWindowUp(uint8_t text_attr, int wind_rows) {
 }
 
 void PlaceCaret(int col, int row) {
-  const platform::FontMetrics& m = video.metrics;
+  const platform::FontMetrics& m = TheVideo().metrics;
   Win().ShowCaret({col * m.cell_width, row * m.cell_height + m.ascent, m.cell_width, 2});
 }
 
@@ -178,7 +182,7 @@ void DropCaret() { Win().HideCaret(); }
 
 namespace {
 void DrawMagnified(int x, int y) {
-  int z = video.settings.zoom;
+  int z = TheVideo().settings.zoom;
   int w = Win().ClientWidth(), h = Win().ClientHeight();
   // A pointer dragged outside the window holds at its edge.
   x = std::clamp(x, 0, w);
@@ -190,19 +194,19 @@ void DrawMagnified(int x, int y) {
 
 void MagnifierDown(int x, int y) {
   // A factor of 0 asks for no magnification: the button does nothing.
-  if (video.magnifier || video.settings.zoom == 0) return;
-  video.magnifier = true;
+  if (TheVideo().magnifier || TheVideo().settings.zoom == 0) return;
+  TheVideo().magnifier = true;
   Win().TakeSnapshot(Win().ClientWidth(), Win().ClientHeight());
   DrawMagnified(x, y);
 }
 
 void MagnifierMove(int x, int y) {
-  if (video.magnifier) DrawMagnified(x, y);
+  if (TheVideo().magnifier) DrawMagnified(x, y);
 }
 
 void MagnifierUp() {
-  if (!video.magnifier) return;
-  video.magnifier = false;
+  if (!TheVideo().magnifier) return;
+  TheVideo().magnifier = false;
   Win().DropSnapshot();
   Win().Invalidate(true);
 }
