@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "tools/voicebuild.h"
 
 namespace garnel {
 namespace {
@@ -39,6 +40,8 @@ int Say(const std::vector<std::string>& args) {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"say", "say [--headless] [--trace RASTRO] [-o SOM.wav] TEXTO", Say},
+      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
+       voicebuild::VoiceBuildCommand},
   };
   return commands;
 }
