@@ -54,6 +54,26 @@ static std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Until the voice data is built into the build's data root, a run gets a
+// data root of its own with empty diphone databases (every unit missing)
+// and the hand-written rules, so that the session can start.
+static std::string DataRootFor(const std::string& dir) {
+  std::string built = GARNEL_DATA_ROOT;
+  if (fs::is_directory(built + "/som/difones")) return built;
+  std::string root = dir + "/share";
+  fs::create_directories(root + "/som/letras");
+  std::string difones = root + "/som/difones/";
+  for (std::string name : {"", "DIFONES1", "DIFONES2", "DIFONES3", "DIFONES4", "DIFONES5"}) {
+    WriteFile(difones + name + ".IND", "");
+    WriteFile(difones + name + ".DIF", "");
+  }
+  for (std::string file : {"regras.rgr", "portug.exc"}) {
+    std::string source = std::string(GARNEL_SOURCE_DATA) + "/" + file;
+    WriteFile(difones + file, fs::exists(source) ? ReadFile(source) : "");
+  }
+  return root;
+}
+
 Run RunProgram(const RunOptions& o) {
   std::string dir = TempDir(o.program);
   std::string config = dir + "/config";
@@ -68,9 +88,13 @@ Run RunProgram(const RunOptions& o) {
     if (o.headless) argv.insert(argv.end(), {"--headless", "--script", script});
     if (o.add_trace) argv.insert(argv.end(), {"--trace", trace});
   }
-  argv.insert(argv.end(), o.args.begin(), o.args.end());
+  for (std::string a : o.args) {
+    for (auto [key, value] : {std::pair<std::string, std::string>{"{trace}", trace}, {"{script}", script}})
+      for (size_t at; (at = a.find(key)) != std::string::npos;) a.replace(at, key.size(), value);
+    argv.push_back(a);
+  }
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "HOME=" + dir,
-                                  "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? std::string(GARNEL_DATA_ROOT) : o.data_root),
+                                  "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? DataRootFor(dir) : o.data_root),
                                   "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
                                   "LANG=C.UTF-8"};
   for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR"})
@@ -135,6 +159,19 @@ std::vector<std::string> Only(const std::vector<std::string>& lines, const std::
   return out;
 }
 
+bool LinesMatch(const std::vector<std::string>& got, const std::vector<std::string>& expected) {
+  if (got.size() != expected.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i) {
+    const std::string& e = expected[i];
+    if (e.size() >= 2 && e.compare(e.size() - 2, 2, " *") == 0) {
+      if (got[i].compare(0, e.size() - 1, e, 0, e.size() - 1) != 0) return false;
+    } else if (got[i] != e) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ParseCase(const std::string& path, Case* c, std::string* error) {
   std::ifstream in(path);
   if (!in) {
@@ -165,6 +202,8 @@ bool ParseCase(const std::string& path, Case* c, std::string* error) {
       block = &c->ini;
     } else if (line.rfind("@file ", 0) == 0) {
       block = &c->files[line.substr(6)];
+    } else if (line.rfind("@text ", 0) == 0) {
+      c->args.push_back(line.substr(6));
     } else if (line.rfind("@program ", 0) == 0) {
       std::stringstream ss(line.substr(9));
       ss >> c->program;
