@@ -340,7 +340,10 @@ namespace {
 struct TraceHooks {
   TraceHooks() {
     platform::SetExitHook([] { TraceScreen(false); });
-    platform::SetDumpHook([] { TraceScreen(true); });
+    platform::SetDumpHook([] {
+      TraceScreen(true);
+      platform::TraceLine("cursor " + std::to_string(WhereX()) + " " + std::to_string(WhereY()));
+    });
   }
 } trace_hooks;
 }  // namespace

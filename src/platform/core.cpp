@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/trace.h"
+#include "platform/wave_out.h"
 
 namespace platform {
 namespace {
@@ -42,7 +43,7 @@ bool Init(const Options& opts, std::string* error) {
     return false;
   }
   c.backend = opts.headless ? HeadlessBackend() : RealBackend();
-  return c.backend->Start(opts, error);
+  return c.backend->Start(opts, error) && InstallAudioDevices(opts);
 }
 
 bool Headless() { return C().headless; }

@@ -9,7 +9,13 @@ namespace platform {
 namespace {
 FILE* trace_file = nullptr;
 std::mutex trace_mu;
+std::function<void(std::string_view)>& Observer() {
+  static std::function<void(std::string_view)> observer;
+  return observer;
+}
 }  // namespace
+
+void SetTraceObserver(std::function<void(std::string_view)> observer) { Observer() = std::move(observer); }
 
 bool TraceOpen(const std::string& path) {
   std::lock_guard<std::mutex> lock(trace_mu);
@@ -18,10 +24,11 @@ bool TraceOpen(const std::string& path) {
   return trace_file != nullptr;
 }
 
-bool TraceOn() { return trace_file != nullptr; }
+bool TraceOn() { return trace_file != nullptr || Observer(); }
 
 void TraceLine(std::string_view utf8) {
   std::lock_guard<std::mutex> lock(trace_mu);
+  if (Observer()) Observer()(utf8);
   if (!trace_file) return;
   std::fwrite(utf8.data(), 1, utf8.size(), trace_file);
   std::fputc('\n', trace_file);

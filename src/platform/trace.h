@@ -1,6 +1,7 @@
 // The text trace: one event a line, in UTF-8. Other checks are written
 // against these lines, so their words do not change.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,7 @@ void TraceQuoted(std::string_view kind, std::string_view cp1252);
 // Quotes a code page 1252 text as a trace string: UTF-8, with \" \\ and \xNN.
 std::string TraceString(std::string_view cp1252);
 void TraceClose();
+// Sees every trace line as it is made (benchmarks, in-process tests).
+void SetTraceObserver(std::function<void(std::string_view)> observer);
 
 }  // namespace platform

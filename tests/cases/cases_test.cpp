@@ -35,7 +35,12 @@ TEST_P(ScriptCase, TraceMatches) {
   std::vector<std::string> got = testsupport::Only(run.trace, c.only);
   std::string all;
   for (const auto& l : run.trace) all += "  " + l + "\n";
-  EXPECT_EQ(got, c.expected) << "full trace:\n" << all << "stderr:\n" << run.stderr_text;
+  std::string want;
+  for (const auto& l : c.expected) want += "  " + l + "\n";
+  std::string have;
+  for (const auto& l : got) have += "  " + l + "\n";
+  EXPECT_TRUE(testsupport::LinesMatch(got, c.expected))
+      << "expected:\n" << want << "got:\n" << have << "full trace:\n" << all << "stderr:\n" << run.stderr_text;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {

@@ -68,7 +68,11 @@ Run RunProgram(const RunOptions& o) {
     if (o.headless) argv.insert(argv.end(), {"--headless", "--script", script});
     if (o.add_trace) argv.insert(argv.end(), {"--trace", trace});
   }
-  argv.insert(argv.end(), o.args.begin(), o.args.end());
+  for (std::string a : o.args) {
+    for (auto [key, value] : {std::pair<std::string, std::string>{"{trace}", trace}, {"{script}", script}})
+      for (size_t at; (at = a.find(key)) != std::string::npos;) a.replace(at, key.size(), value);
+    argv.push_back(a);
+  }
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "HOME=" + dir,
                                   "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? std::string(GARNEL_DATA_ROOT) : o.data_root),
                                   "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
@@ -135,6 +139,19 @@ std::vector<std::string> Only(const std::vector<std::string>& lines, const std::
   return out;
 }
 
+bool LinesMatch(const std::vector<std::string>& got, const std::vector<std::string>& expected) {
+  if (got.size() != expected.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i) {
+    const std::string& e = expected[i];
+    if (e.size() >= 2 && e.compare(e.size() - 2, 2, " *") == 0) {
+      if (got[i].compare(0, e.size() - 1, e, 0, e.size() - 1) != 0) return false;
+    } else if (got[i] != e) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ParseCase(const std::string& path, Case* c, std::string* error) {
   std::ifstream in(path);
   if (!in) {
@@ -165,6 +182,8 @@ bool ParseCase(const std::string& path, Case* c, std::string* error) {
       block = &c->ini;
     } else if (line.rfind("@file ", 0) == 0) {
       block = &c->files[line.substr(6)];
+    } else if (line.rfind("@text ", 0) == 0) {
+      c->args.push_back(line.substr(6));
     } else if (line.rfind("@program ", 0) == 0) {
       std::stringstream ss(line.substr(9));
       ss >> c->program;

@@ -15,7 +15,7 @@ struct Run {
 
 struct RunOptions {
   std::string program = "tavrim18";       // in the build's bin/
-  std::vector<std::string> args;          // after --headless/--script/--trace
+  std::vector<std::string> args;          // after --headless/--script/--trace; {trace}, {script} replaced
   std::string script;                     // script text (tavrim18 only)
   std::map<std::string, std::string> files;  // relative path -> content, in the run's folder
   std::string ini;                        // GARNEL.INI of the system directory; empty: none
@@ -42,8 +42,10 @@ struct Case {
   std::map<std::string, std::string> files;
   std::vector<std::string> expected;
   std::string program = "tavrim18";
-  std::vector<std::string> args;
+  std::vector<std::string> args;  // {trace} and {script} stand for the run's files
 };
+// An expected line ending in " *" matches any line that begins with the rest.
+bool LinesMatch(const std::vector<std::string>& got, const std::vector<std::string>& expected);
 bool ParseCase(const std::string& path, Case* c, std::string* error);
 
 std::string ReadFile(const std::string& path);

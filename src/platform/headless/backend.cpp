@@ -4,7 +4,11 @@
 namespace platform {
 namespace {
 
-std::function<void()> dump_hook;
+// Function-local: other modules set it from their static initialisers.
+std::function<void()>& DumpHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 
 class HeadlessSource final : public Backend {
  public:
@@ -29,9 +33,9 @@ Backend* HeadlessBackend() {
   return &b;
 }
 
-void SetDumpHook(std::function<void()> hook) { dump_hook = std::move(hook); }
+void SetDumpHook(std::function<void()> hook) { DumpHook() = std::move(hook); }
 void RunDumpHook() {
-  if (dump_hook) dump_hook();
+  if (DumpHook()) DumpHook()();
 }
 
 }  // namespace platform

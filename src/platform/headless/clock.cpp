@@ -42,20 +42,30 @@ void Cancel(uint64_t id) {
 
 uint64_t Now() { return K().now; }
 
-bool RunNext() {
+namespace {
+void RunFirst() {
   Clock& k = K();
-  if (k.events.empty()) return false;
   auto it = k.events.begin();
   k.now = it->first.first;
   std::function<void()> fn = std::move(it->second);
   k.events.erase(it);
   fn();
+}
+}  // namespace
+
+bool RunNext() {
+  Clock& k = K();
+  if (k.events.empty()) return false;
+  // Everything due at that moment happens together: keys typed at one
+  // time arrive as one burst.
+  uint64_t at = k.events.begin()->first.first;
+  while (!k.events.empty() && k.events.begin()->first.first == at) RunFirst();
   return true;
 }
 
 void AdvanceTo(uint64_t to_ms) {
   Clock& k = K();
-  while (!k.events.empty() && k.events.begin()->first.first <= to_ms) RunNext();
+  while (!k.events.empty() && k.events.begin()->first.first <= to_ms) RunFirst();
   if (to_ms > k.now) k.now = to_ms;
 }
 

@@ -14,7 +14,8 @@ void Cancel(uint64_t id);
 uint64_t Now();
 
 bool Start(const std::string& script_path, std::string* error);
-// Moves time to the next scheduled event and runs it; false when nothing
+// Moves time to the next scheduled moment and runs every event due then;
+// false when nothing
 // is left to happen.
 bool RunNext();
 // Runs every event up to and including to_ms, then sets the time to it.

@@ -39,6 +39,8 @@ bool ParseKey(const std::string& name, const std::string& mods_text, KeySpec* k)
   if (!ParseMods(mods_text, &k->mods)) return false;
   uint32_t vk = VkFromName(name);
   if (vk) {
+    // Ctrl+Pause is the Break key of a PC keyboard.
+    if (vk == VK_PAUSE && (k->mods & ModCtrl)) vk = VK_CANCEL;
     k->vk = vk;
     k->ch = vk == VK_SPACE ? ' ' : ControlCharForKey(vk, k->mods);
     return true;

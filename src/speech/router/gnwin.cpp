@@ -117,6 +117,7 @@ std::string UpperText(const std::string& text) {
 }
 
 void PauseMs(int32_t ms) {
+  if (ms / 50 > 0) platform::TraceLine("pause " + std::to_string(ms));
   for (int32_t i = 0; i < ms / 50; ++i)
     if (!gncrt::KeyPressed()) gncrt::Delay(50);
 }

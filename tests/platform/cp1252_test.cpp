@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp1252.h"
+#include "platform/trace.h"
+
+namespace {
+
+TEST(CodePage, RoundTripsEveryDefinedByte) {
+  for (int b = 1; b < 256; ++b) {
+    std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(platform::Utf8ToCp1252(platform::Cp1252ToUtf8(one)), one) << b;
+  }
+}
+
+TEST(CodePage, MapsTheWindowsRangeAndDropsTheRest) {
+  EXPECT_EQ(platform::Utf8ToCp1252("€ção"), "\x80\xE7\xE3o");
+  EXPECT_EQ(platform::Cp1252ToUtf8("\x80\x96"), "€–");
+  EXPECT_EQ(platform::Utf8ToCp1252("a→b"), "ab") << "characters the code page lacks are dropped";
+  EXPECT_EQ(platform::Utf8ToCp1252("a\xFF" "b"), "ab") << "broken UTF-8 is dropped too";
+}
+
+TEST(Trace, QuotesAsUtf8WithEscapes) {
+  EXPECT_EQ(platform::TraceString("S\xE3o \"x\"\\\t"), "\"São \\\"x\\\"\\\\\\x09\"");
+}
+
+}  // namespace
