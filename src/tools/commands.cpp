@@ -10,6 +10,7 @@
 #include "reading/gnlenum.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "tools/voicebuild.h"
 
 namespace garnel {
 namespace {
@@ -89,6 +90,8 @@ const std::vector<Command>& Commands() {
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
+      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
+       voicebuild::VoiceBuildCommand},
   };
   return commands;
 }
