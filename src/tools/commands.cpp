@@ -15,17 +15,25 @@
 namespace garnel {
 namespace {
 
-// garnel say [--headless] [--trace FILE] [--wav-out FILE] TEXT...
+// garnel say [--headless] [--trace FILE] [-e diphone] [-o FILE.wav] TEXT...
 int Say(const std::vector<std::string>& args) {
   platform::Options opts;
   opts.want_window = false;
-  std::string text;
+  std::string text, engine;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") opts.headless = true;
     else if (a == "--trace" && i + 1 < args.size()) opts.trace_path = args[++i];
-    else if ((a == "--wav-out" || a == "-o") && i + 1 < args.size()) opts.wav_out = args[++i];
-    else text += (text.empty() ? "" : " ") + a;
+    else if (a == "-e" && i + 1 < args.size()) engine = args[++i];
+    else if ((a == "--wav-out" || a == "-o") && i + 1 < args.size()) {
+      // Written instead of played: the capture device on the virtual clock.
+      opts.wav_out = args[++i];
+      opts.headless = true;
+    } else text += (text.empty() ? "" : " ") + a;
+  }
+  if (!engine.empty() && engine != "diphone") {
+    std::fprintf(stderr, "garnel: motor desconhecido: %s\n", engine.c_str());
+    return 2;
   }
   std::string error;
   if (!platform::Init(opts, &error)) {
@@ -33,6 +41,8 @@ int Say(const std::vector<std::string>& args) {
     return 1;
   }
   gnwin::StartSession(0, "");
+  // The diphone synthesizer: clips, numbers and words cut into pieces.
+  if (engine == "diphone") gnwin::Speech().engine_open = false;
   gnwin::SpeakText(platform::Utf8ToCp1252(text));
   gnwin::WaitUntilQuiet();
   gnwin::EndSession();
@@ -86,7 +96,7 @@ int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora:
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"say", "say [--headless] [--trace RASTRO] [-o SOM.wav] TEXTO", Say},
+      {"say", "say [--headless] [--trace RASTRO] [-e diphone] [-o SOM.wav] TEXTO", Say},
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},

@@ -54,6 +54,26 @@ static std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Until the voice data is built into the build's data root, a run gets a
+// data root of its own with empty diphone databases (every unit missing)
+// and the hand-written rules, so that the session can start.
+static std::string DataRootFor(const std::string& dir) {
+  std::string built = GARNEL_DATA_ROOT;
+  if (fs::is_directory(built + "/som/difones")) return built;
+  std::string root = dir + "/share";
+  fs::create_directories(root + "/som/letras");
+  std::string difones = root + "/som/difones/";
+  for (std::string name : {"", "DIFONES1", "DIFONES2", "DIFONES3", "DIFONES4", "DIFONES5"}) {
+    WriteFile(difones + name + ".IND", "");
+    WriteFile(difones + name + ".DIF", "");
+  }
+  for (std::string file : {"regras.rgr", "portug.exc"}) {
+    std::string source = std::string(GARNEL_SOURCE_DATA) + "/" + file;
+    WriteFile(difones + file, fs::exists(source) ? ReadFile(source) : "");
+  }
+  return root;
+}
+
 Run RunProgram(const RunOptions& o) {
   std::string dir = TempDir(o.program);
   std::string config = dir + "/config";
@@ -74,7 +94,7 @@ Run RunProgram(const RunOptions& o) {
     argv.push_back(a);
   }
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "HOME=" + dir,
-                                  "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? std::string(GARNEL_DATA_ROOT) : o.data_root),
+                                  "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? DataRootFor(dir) : o.data_root),
                                   "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
                                   "LANG=C.UTF-8"};
   for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR"})
