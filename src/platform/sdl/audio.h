@@ -1,6 +1,8 @@
 // The SDL audio devices of the real backend: the wave output and the
 // simple sound, each on an SDL audio device of its own.
 #pragma once
+#include <cstdint>
+
 #include "platform/sound.h"
 #include "platform/wave_out.h"
 
@@ -12,6 +14,9 @@ namespace platform::sdl {
 bool AudioReady();
 
 WaveOut* AudioWaveOut();
+// Steady-clock nanoseconds at which the callback began copying the block
+// most recently started (for the latency benchmark).
+int64_t LastBlockStartNs();
 SoundLoop* AudioSoundLoop();
 
 }  // namespace platform::sdl

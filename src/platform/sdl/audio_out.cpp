@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -12,6 +14,8 @@
 
 namespace platform::sdl {
 namespace {
+
+std::atomic<int64_t> block_start_ns{0};
 
 class SdlWaveOut final : public WaveOut {
  public:
@@ -118,6 +122,11 @@ class SdlWaveOut final : public WaveOut {
     size_t want = static_cast<size_t>(len);
     while (want > 0 && !queue_.empty()) {
       WaveBlock* b = queue_.front();
+      if (offset_ == 0)
+        block_start_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count(),
+                             std::memory_order_relaxed);
       size_t n = std::min<size_t>(want, b->length - offset_);
       SDL_memcpy(out, b->data + offset_, n);
       out += n;
@@ -140,6 +149,8 @@ class SdlWaveOut final : public WaveOut {
 };
 
 }  // namespace
+
+int64_t LastBlockStartNs() { return block_start_ns.load(std::memory_order_relaxed); }
 
 WaveOut* AudioWaveOut() {
   static SdlWaveOut out;
