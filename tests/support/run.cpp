@@ -78,7 +78,11 @@ Run RunProgram(const RunOptions& o) {
   std::string dir = TempDir(o.program);
   std::string config = dir + "/config";
   fs::create_directories(config + "/garnel");
+  // Without a configuration of its own a run gets the installed default,
+  // as a set-up machine has: the session cannot start without a voice database name.
+  std::string default_ini = std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI";
   if (!o.ini.empty()) WriteFile(config + "/garnel/GARNEL.INI", o.ini);
+  else if (fs::exists(default_ini)) WriteFile(config + "/garnel/GARNEL.INI", ReadFile(default_ini));
   for (const auto& [name, content] : o.files) WriteFile(dir + "/" + name, content);
   std::string script = dir + "/script.txt", trace = dir + "/trace.txt";
   WriteFile(script, o.script);
