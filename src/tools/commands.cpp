@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "tools/translate_cmd.h"
 
 namespace garnel {
 namespace {
@@ -39,6 +40,7 @@ int Say(const std::vector<std::string>& args) {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"say", "say [--headless] [--trace RASTRO] [-o SOM.wav] TEXTO", Say},
+      {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
   };
   return commands;
 }
