@@ -1,7 +1,20 @@
-// Stand-in until the wave player lands: every call is traced and silent.
+// The wave player.
 #include "audio/gnwav.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
 #include "console/GnCrt.h"
+#include "console/window.h"
+#include "platform/platform.h"
+#include "platform/profile.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
 
@@ -12,41 +25,392 @@ bool FastRate = false;
 bool CutSpeech = false;
 
 namespace {
+
+using platform::ReadLe16;
+using platform::ReadLe32;
+using platform::WaveDevice;
+
+Player& P() {
+  static Player p;
+  return p;
+}
+
+void Start();
+
+bool IdIs(const uint8_t* p, const char* id) {
+  for (int i = 0; i < 4; ++i)
+    if (std::tolower(p[i]) != std::tolower(static_cast<unsigned char>(id[i]))) return false;
+  return true;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+void WaitForEnter() {
+  std::string line;
+  std::getline(gncrt::Input(), line);
+}
+
+// The device's block-done notice, served on the main thread.
+void BlockDone(uint32_t id) {
+  Player& p = P();
+  if (id < 1 || id > static_cast<uint32_t>(kBlocks)) return;  // a notice without a header
+  size_t i = id - 1;
+  if (!p.queued[i]) return;  // a late notice for a block already given back
+  platform::WaveBlock& h = p.headers[i];
+  int32_t r = WaveDevice().Unprepare(&h);
+  if (r != platform::kWaveOk) {
+    const char* msg = nullptr;
+    switch (r) {
+      case platform::kWaveInvalidHandle: msg = "Specified device handle is invalid."; break;
+      case platform::kWaveNoDriver: msg = "No device driver is present."; break;
+      case platform::kWaveNoMemory: msg = "Unable to allocate or lock memory."; break;
+      case platform::kWaveStillPlaying: msg = "The data block pointed to by the pwh parameter is still in queue"; break;
+      default: break;
+    }
+    if (msg) gncrt::Output() << msg << std::flush;
+    WaitForEnter();
+  }
+  p.queued[i] = false;
+  if (p.in_flight > 0) --p.in_flight;
+}
+
+// Opening the device for a format (the device stays open while the format
+// does not change).
+int32_t OpenFor(uint32_t rate, uint16_t bits, uint16_t channels) {
+  Player& p = P();
+  if (rate != p.format.rate || bits != p.format.bits || channels != p.format.channels)
+    while (WaveBusy()) platform::WaitMessage();
+  p.format = platform::WaveFormat{rate, bits, channels};
+  if (p.open) return platform::kWaveOk;
+  gncrt::SetWaveDoneHandler(BlockDone);
+  int32_t r = platform::kWaveOk;
+  for (int attempt = 1;; ++attempt) {
+    r = WaveDevice().Open(p.device_id, p.format);
+    if (r != platform::kWaveAllocated || attempt >= 100) break;
+    gncrt::Delay(100);
+  }
+  if (r == platform::kWaveOk) {
+    p.open = true;
+    ++p.opens;
+  }
+  return r;
+}
+
+// Queueing one block of m bytes (m <= 8192).
+void QueueBlock(const uint8_t* d, uint32_t m) {
+  Player& p = P();
+  if (m == 0) return;
+  for (int i = 0; i < 40 && p.in_flight >= kBlocks; ++i) {
+    gncrt::PumpMessages();
+    gncrt::Delay(50);
+  }
+  if (p.in_flight >= kBlocks) return;
+  ++p.in_flight;
+  p.ring = p.ring % kBlocks + 1;
+  size_t i = static_cast<size_t>(p.ring - 1);
+  uint8_t* b = p.blocks[i];
+  const bool mono8 = p.format.bits == 8 && p.format.channels == 1;
+  // Short blocks go out as 256 bytes, and always as whole frames; the bytes
+  // past the samples are silence in every format.
+  uint32_t frame = std::max<uint32_t>(1, p.format.FrameBytes());
+  uint32_t len = std::max(m, kMinBlock);
+  if (len % frame) len += frame - len % frame;
+  if (len > kBlockSize) len -= frame;
+  uint8_t silence = p.format.bits == 8 ? 128 : 0;
+  if (len > m) std::memset(b + m, silence, len - m);
+  std::memcpy(b, d, std::min(m, len));
+  if (mono8 && m != kBlockSize) b[m - 1] = 128;
+  platform::WaveBlock& h = p.headers[i];
+  h = platform::WaveBlock{};
+  h.data = b;
+  h.length = len;
+  h.user = static_cast<uint32_t>(p.ring);
+  h.id = static_cast<uint32_t>(p.ring);
+  // A block the device refuses is not in flight: waiting for it would never end.
+  if (WaveDevice().Prepare(&h) != platform::kWaveOk) {
+    --p.in_flight;
+    return;
+  }
+  if (WaveDevice().Write(&h) != platform::kWaveOk) {
+    WaveDevice().Unprepare(&h);
+    --p.in_flight;
+    return;
+  }
+  p.queued[i] = true;
+}
+
+// Reads and drops n bytes of the file, in pieces that fit the buffer.
+bool Skip(std::FILE* f, uint32_t n) {
+  Player& p = P();
+  while (n > 0) {
+    size_t k = std::min<uint32_t>(n, kBlockSize);
+    if (std::fread(p.file_buffer, 1, k, f) != k) return false;
+    n -= static_cast<uint32_t>(k);
+  }
+  return true;
+}
+
+int32_t PlayOpenFile(std::FILE* f) {
+  Player& p = P();
+  uint8_t* buf = p.file_buffer;
+  if (std::fread(buf, 1, 12, f) != 12 || !IdIs(buf, "RIFF")) return -1;
+  if (std::fread(buf, 1, 8, f) != 8 || !IdIs(buf, "fmt ")) return -1;
+  uint32_t fmt_size = ReadLe32(buf + 4);
+  // Channels, rate and bits lie in the first 16 bytes of the body.
+  if (fmt_size < 16) return -1;
+  uint8_t fmt[16];
+  if (std::fread(fmt, 1, 16, f) != 16 || !Skip(f, fmt_size - 16)) return -1;
+  uint16_t channels = ReadLe16(fmt + 2);
+  uint32_t rate = ReadLe32(fmt + 4);
+  uint16_t bits = ReadLe16(fmt + 14);
+  int32_t s = 0;
+  for (;;) {
+    if (std::fread(buf, 1, 8, f) != 8) return -1;
+    if (IdIs(buf, "data")) {
+      s = static_cast<int32_t>(ReadLe32(buf + 4));
+      break;
+    }
+    if (!Skip(f, ReadLe32(buf + 4))) return -1;
+  }
+  if (s <= 0) return 0;
+  int32_t result = 0;
+  do {
+    // Never leave a last piece shorter than 256 bytes.
+    int32_t piece = s <= 8192 ? s : (s < 8448 ? 7936 : 8192);
+    s -= piece;
+    size_t got = std::fread(buf, 1, static_cast<size_t>(piece), f);
+    if (got == 0) return -1;
+    int32_t r = WavePlayBlock(buf, static_cast<uint32_t>(got), rate, bits, channels);
+    if (r != 0) return r;
+    if (StopOnKey && gncrt::KeyPressed()) return 0;
+  } while (s > 0);
+  return result;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CloseAtExit() {
+  // Module end: closed without a reset.
+  if (P().open) WaveDevice().Close();
+}
+
+void Start() {
+  Player& p = P();
+  if (p.started) return;
+  p.started = true;
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    platform::SetExitHook(CloseAtExit);
+  }
+  p.device_id = -1;
+  std::string name = platform::GetPrivateProfileString("TRADUTOR", "SAIDADEAUDIO", "", "GARNEL.INI", 81);
+  int32_t id = -1;
+  if (!name.empty() && WaveFindDevice(name, &id)) p.device_id = id;
+}
+
+}  // namespace
+
+Player& WavePlayer() {
+  Start();
+  return P();
+}
+
+void ResetPlayer() {
+  Player& p = P();
+  if (p.open) WaveStop();
+  p.started = false;
+  p.open = false;
+  p.device_id = -1;
+  p.format = platform::WaveFormat{0, 0, 0};
+  p.in_flight = 0;
+  p.ring = 0;
+  p.opens = 0;
+  std::fill(std::begin(p.queued), std::end(p.queued), false);
+  StopOnKey = true;
+  FastRate = false;
+  CutSpeech = false;
+}
+
 std::string ClipName(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (slash != std::string::npos && slash >= 6) {
     size_t prev = path.find_last_of("/\\", slash - 1);
-    std::string dir = path.substr(prev == std::string::npos ? 0 : prev + 1,
-                                  slash - (prev == std::string::npos ? 0 : prev + 1));
-    if (dir == "rapido") return "rapido/" + name;
+    size_t from = prev == std::string::npos ? 0 : prev + 1;
+    if (path.compare(from, slash - from, "rapido") == 0) return "rapido/" + name;
   }
   return name;
 }
-}  // namespace
 
-int32_t WavePlayFile(const std::string& path) {
+int32_t WavePlayFile(const std::string& given) {
+  Start();
+  std::string path = given;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (StopOnKey && gncrt::KeyPressed()) {
+    platform::TraceLine("clip " + ClipName(path));
+    return 0;
+  }
+  if (CutSpeech) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string fast = dir + "rapido/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (FileExists(fast)) {
+      CutSpeech = false;
+      int32_t r = WavePlayFile(fast);
+      CutSpeech = true;
+      return r;
+    }
+  }
   platform::TraceLine("clip " + ClipName(path));
-  return -1;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  int32_t result = PlayOpenFile(f);
+  std::fclose(f);
+  while (WaveBusy()) platform::WaitMessage();
+  return result;
 }
 
-void WaveQueueImage(const uint8_t* image) {
-  platform::TraceLine("image " + std::to_string(platform::ReadLe32(image + 24)) + " " +
-                      std::to_string(platform::ReadLe16(image + 34)) + " " +
-                      std::to_string(platform::ReadLe16(image + 22)) + " " +
-                      std::to_string(platform::ReadLe32(image + 40)));
+void WaveQueueImage(const uint8_t* q) {
+  Start();
+  if (!q || !IdIs(q, "RIFF") || !IdIs(q + 12, "fmt ")) return;
+  uint32_t fmt_size = ReadLe32(q + 16);
+  const uint8_t* body = q + 20;
+  uint16_t channels = ReadLe16(body + 2);
+  uint32_t rate = ReadLe32(body + 4);
+  uint16_t bits = ReadLe16(body + 14);
+  const uint8_t* c = body + fmt_size;
+  while (!IdIs(c, "data")) c += 8 + ReadLe32(c + 4);
+  uint32_t size = ReadLe32(c + 4);
+  platform::TraceLine("image " + std::to_string(rate) + " " + std::to_string(bits) + " " +
+                      std::to_string(channels) + " " + std::to_string(size));
+  WavePlayBlock(c + 8, size, rate, bits, channels);
 }
 
-int32_t WavePlayBlock(const uint8_t*, uint32_t, uint32_t, uint16_t, uint16_t) { return 0; }
+int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_t bits, uint16_t channels) {
+  Start();
+  Player& p = P();
+  if (FastRate) rate = static_cast<uint32_t>(static_cast<uint64_t>(rate) * 3 / 2);
+  const bool cut = CutSpeech && channels == 1;
+  int32_t r = OpenFor(rate, cut && bits == 16 ? 8 : bits, channels);
+  if (r != platform::kWaveOk) return r;
+  while (n > 0) {
+    while (p.in_flight >= kBlocks) {
+      if (StopOnKey && gncrt::KeyPressed()) {
+        WaveStop();
+        return 0;
+      }
+      gncrt::Delay(10);
+    }
+    if (StopOnKey && gncrt::KeyPressed()) {
+      WaveStop();
+      return 0;
+    }
+    uint32_t k = std::min(n, kBlockSize);
+    if (cut) {
+      std::memcpy(p.cut_buffer, samples, k);
+      QueueBlock(p.cut_buffer, ShortenPeriods(p.cut_buffer, k, bits, rate));
+    } else {
+      QueueBlock(samples, k);
+    }
+    samples += k;
+    n -= k;
+  }
+  return 0;
+}
 
 bool WaveBusy() {
+  Start();
+  Player& p = P();
   gncrt::PumpMessages();
+  if ((StopOnKey && gncrt::KeyPressed()) || p.in_flight == 0) WaveStop();
+  return p.in_flight > 0;
+}
+
+void WaveStop() {
+  Player& p = P();
+  if (!p.open) return;
+  if (p.in_flight > 0) WaveDevice().Reset();
+  gncrt::PumpMessages();
+  if (WaveDevice().Close() == platform::kWaveStillPlaying) {
+    WaveDevice().Reset();
+    gncrt::PumpMessages();
+    WaveDevice().Close();
+  }
+  gncrt::PumpMessages();
+  p.open = false;
+  // Nothing is in flight on a closed device.
+  p.in_flight = 0;
+  std::fill(std::begin(p.queued), std::end(p.queued), false);
+}
+
+void WaveDeviceList(std::vector<std::string>& list) {
+  list.clear();
+  int32_t n = WaveDevice().DeviceCount();
+  for (int32_t i = 0; i < n; ++i) list.push_back(Trim(WaveDevice().DeviceName(i)));
+}
+
+bool WaveFindDevice(const std::string& name, int32_t* id) {
+  std::vector<std::string> list;
+  WaveDeviceList(list);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (SameText(list[i], name)) {
+      *id = static_cast<int32_t>(i);
+      return true;
+    }
+  }
   return false;
 }
 
-void WaveStop() {}
-
-void WaveDeviceList(std::vector<std::string>& list) { list.clear(); }
-bool WaveFindDevice(const std::string&, int32_t*) { return false; }
+uint32_t ShortenPeriods(uint8_t* p, uint32_t m, uint16_t bits, uint32_t rate) {
+  if (bits == 16) {
+    m /= 2;
+    for (uint32_t i = 0; i < m; ++i) p[i] = static_cast<uint8_t>(p[2 * i + 1] ^ 0x80);
+  }
+  if (m < 1000) return m;
+  const uint32_t start = rate == 11025 ? 200 : 800;
+  const uint32_t skip = rate == 11025 ? 80 : 320;
+  const uint32_t width = rate == 11025 ? 50 : 200;
+  // The first largest sample of [from, to]; a range of zeros gives its start,
+  // so the search always moves on. Never past the block.
+  auto peak = [&](uint32_t from, uint32_t to) {
+    to = std::min(to, m - 1);
+    uint32_t pos = from;
+    uint8_t best = 0;
+    for (uint32_t i = from; i <= to; ++i)
+      if (p[i] > best) {
+        best = p[i];
+        pos = i;
+      }
+    return pos;
+  };
+  uint32_t src = peak(start, start + skip + width);
+  uint32_t dst = src;
+  while (static_cast<int64_t>(m) - 2 * static_cast<int64_t>(skip + width) > src) {
+    src = peak(src + skip, src + skip + width);  // this period is dropped
+    uint32_t e = peak(src + skip, src + skip + width);
+    std::memmove(p + dst, p + src, e - src + 1);
+    dst += e - src + 1;
+    src = e;
+  }
+  while (src < m && std::abs(static_cast<int>(p[dst]) - 128) > 20) p[dst++] = p[src++];
+  return dst;
+}
 
 }  // namespace gnwav

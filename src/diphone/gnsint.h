@@ -1,6 +1,8 @@
 // The diphone synthesizer: phoneme text spoken from an indexed database.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace gnsint {
@@ -14,5 +16,14 @@ void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause);
 void SpeakPhonemes(const std::string& phonemes, int punctuation);
 // The database name set last (for the start-up failure message).
 const std::string& VoiceDatabase();
+
+// The output buffer: a 44-byte WAV header and up to 63956 samples.
+constexpr size_t kOutputSize = 64000;
+constexpr size_t kHeaderSize = 44;
+constexpr size_t kMaxSamples = kOutputSize - kHeaderSize;
+constexpr uint32_t kRate = 11025;
+
+// Sees every WAV image just before it is played (tests, benchmarks).
+void SetOutputObserver(std::function<void(const uint8_t* image, size_t bytes)> observer);
 
 }  // namespace gnsint

@@ -2,7 +2,8 @@
 // section and key names without regard to letter case, the value after
 // the first '=' with blanks trimmed and one pair of enclosing quotes
 // removed, cut to size - 1 characters; the default when the file, the
-// section or the key is missing.
+// section or the key is missing. A value written in UTF-8 is given in
+// code page 1252, as the system reads its texts.
 #pragma once
 #include <cstddef>
 #include <string>

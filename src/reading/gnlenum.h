@@ -2,12 +2,32 @@
 // joined from word clips.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace gnlenum {
 
+// Words separated by blanks; a scale word keeps its blank (1000 is "mil ").
+// A negative number is read as its magnitude.
 std::string NumberToWords(int32_t n);
-// gender 0 masculine, 1 feminine.
+// gender 0 masculine, 1 feminine: the last word um/dois becomes uma/duas.
 void PlayWords(const std::string& words, int gender);
+
+// The clip file of one word: a/o for the tilde letters, dezessete kept
+// apart from dezesseis, "_" in front, 8 characters, ".wav".
+std::string ClipName(const std::string& word);
+// The clip files PlayWords looks for, in order.
+std::vector<std::string> ClipNames(const std::string& words, int gender);
+
+// Samples the play buffer holds after its 44-byte header.
+constexpr uint32_t kBufferSamples = 30000;
+
+struct ReaderState {
+  // Plays one WAV image and waits for its end (the session's player).
+  std::function<void(const uint8_t* image)> play;
+};
+ReaderState& Reader();
+void ResetReader();
 
 }  // namespace gnlenum

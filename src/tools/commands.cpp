@@ -1,27 +1,40 @@
 #include "tools/commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "console/GnCrt.h"
 #include "platform/cp1252.h"
 #include "platform/platform.h"
+#include "reading/gnHora.h"
+#include "reading/gnlenum.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
 #include "tools/translate_cmd.h"
+#include "tools/voicebuild.h"
 
 namespace garnel {
 namespace {
 
-// garnel say [--headless] [--trace FILE] [--wav-out FILE] TEXT...
+// garnel say [--headless] [--trace FILE] [-e diphone] [-o FILE.wav] TEXT...
 int Say(const std::vector<std::string>& args) {
   platform::Options opts;
   opts.want_window = false;
-  std::string text;
+  std::string text, engine;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") opts.headless = true;
     else if (a == "--trace" && i + 1 < args.size()) opts.trace_path = args[++i];
-    else if ((a == "--wav-out" || a == "-o") && i + 1 < args.size()) opts.wav_out = args[++i];
-    else text += (text.empty() ? "" : " ") + a;
+    else if (a == "-e" && i + 1 < args.size()) engine = args[++i];
+    else if ((a == "--wav-out" || a == "-o") && i + 1 < args.size()) {
+      // Written instead of played: the capture device on the virtual clock.
+      opts.wav_out = args[++i];
+      opts.headless = true;
+    } else text += (text.empty() ? "" : " ") + a;
+  }
+  if (!engine.empty() && engine != "diphone") {
+    std::fprintf(stderr, "garnel: motor desconhecido: %s\n", engine.c_str());
+    return 2;
   }
   std::string error;
   if (!platform::Init(opts, &error)) {
@@ -29,17 +42,67 @@ int Say(const std::vector<std::string>& args) {
     return 1;
   }
   gnwin::StartSession(0, "");
+  // The diphone synthesizer: clips, numbers and words cut into pieces.
+  if (engine == "diphone") gnwin::Speech().engine_open = false;
   gnwin::SpeakText(platform::Utf8ToCp1252(text));
   gnwin::WaitUntilQuiet();
   gnwin::EndSession();
   platform::Exit(0);
 }
 
+// garnel numwords N: the words the number reader plays for N.
+int NumWords(const std::vector<std::string>& args) {
+  char* end = nullptr;
+  long long n = args.size() == 1 ? std::strtoll(args[0].c_str(), &end, 10) : -1;
+  if (args.size() != 1 || args[0].empty() || *end || n < 0 || n > 2147483647) {
+    std::fprintf(stderr, "garnel: informe um número inteiro de 0 a 2147483647\n");
+    return 2;
+  }
+  std::printf("%s\n", platform::Cp1252ToUtf8(gnlenum::NumberToWords(static_cast<int32_t>(n))).c_str());
+  return 0;
+}
+
+// garnel time|date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]
+int SpeakClock(const std::vector<std::string>& args, void (*speak)()) {
+  platform::Options opts;
+  opts.want_window = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") opts.headless = true;
+    else if (a == "--script" && i + 1 < args.size()) opts.script_path = args[++i];
+    else if (a == "--trace" && i + 1 < args.size()) opts.trace_path = args[++i];
+    else if ((a == "--wav-out" || a == "-o") && i + 1 < args.size()) opts.wav_out = args[++i];
+    else {
+      std::fprintf(stderr, "garnel: opção desconhecida: %s\n", a.c_str());
+      return 2;
+    }
+  }
+  std::string error;
+  if (!platform::Init(opts, &error)) {
+    std::fprintf(stderr, "garnel: %s\n", error.c_str());
+    return 1;
+  }
+  gnwin::StartSession(0, "");
+  gncrt::Delay(0);  // lets a script's clock setting take effect first
+  speak();
+  gnwin::WaitUntilQuiet();
+  gnwin::EndSession();
+  platform::Exit(0);
+}
+
+int Time(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakTime); }
+int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakDate); }
+
 }  // namespace
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"say", "say [--headless] [--trace RASTRO] [-o SOM.wav] TEXTO", Say},
+      {"say", "say [--headless] [--trace RASTRO] [-e diphone] [-o SOM.wav] TEXTO", Say},
+      {"numwords", "numwords N", NumWords},
+      {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
+      {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
+      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
+       voicebuild::VoiceBuildCommand},
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
   };
   return commands;

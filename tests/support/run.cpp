@@ -54,11 +54,35 @@ static std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Until the voice data is built into the build's data root, a run gets a
+// data root of its own with empty diphone databases (every unit missing)
+// and the hand-written rules, so that the session can start.
+static std::string DataRootFor(const std::string& dir) {
+  std::string built = GARNEL_DATA_ROOT;
+  if (fs::is_directory(built + "/som/difones")) return built;
+  std::string root = dir + "/share";
+  fs::create_directories(root + "/som/letras");
+  std::string difones = root + "/som/difones/";
+  for (std::string name : {"", "DIFONES1", "DIFONES2", "DIFONES3", "DIFONES4", "DIFONES5"}) {
+    WriteFile(difones + name + ".IND", "");
+    WriteFile(difones + name + ".DIF", "");
+  }
+  for (std::string file : {"regras.rgr", "portug.exc"}) {
+    std::string source = std::string(GARNEL_SOURCE_DATA) + "/" + file;
+    WriteFile(difones + file, fs::exists(source) ? ReadFile(source) : "");
+  }
+  return root;
+}
+
 Run RunProgram(const RunOptions& o) {
   std::string dir = TempDir(o.program);
   std::string config = dir + "/config";
   fs::create_directories(config + "/garnel");
+  // Without a configuration of its own a run gets the installed default,
+  // as a set-up machine has: the session cannot start without a voice database name.
+  std::string default_ini = std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI";
   if (!o.ini.empty()) WriteFile(config + "/garnel/GARNEL.INI", o.ini);
+  else if (fs::exists(default_ini)) WriteFile(config + "/garnel/GARNEL.INI", ReadFile(default_ini));
   for (const auto& [name, content] : o.files) WriteFile(dir + "/" + name, content);
   std::string script = dir + "/script.txt", trace = dir + "/trace.txt";
   WriteFile(script, o.script);
@@ -74,7 +98,7 @@ Run RunProgram(const RunOptions& o) {
     argv.push_back(a);
   }
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "HOME=" + dir,
-                                  "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? std::string(GARNEL_DATA_ROOT) : o.data_root),
+                                  "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? DataRootFor(dir) : o.data_root),
                                   "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
                                   "LANG=C.UTF-8"};
   for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR"})

@@ -1,24 +1,160 @@
-// Stand-in until the configuration lands: every key is missing.
 #include "speech/config/gnconfig.h"
 
-namespace gnconfig {
+#include <sys/stat.h>
 
-std::string ConfigValue(const std::string&, const std::string&) { return ""; }
+#include <climits>
+#include <filesystem>
+
+#include "platform/profile.h"
+
+namespace gnconfig {
+namespace {
+
+constexpr const char* kFileName = "GARNEL.INI";
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  if (ec) dir = ".";
+  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir;
+}
+
+ConfigState& State() {
+  static ConfigState s{CurrentDirectory()};
+  return s;
+}
+
+// The program directory is the current directory when the process loads,
+// whatever the program does with its current directory later.
+const ConfigState& state_at_start = State();
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Base(const std::string& file) {
+  std::string base = platform::GetPrivateProfileString("GARNEL", "PGMGARNEL", "", file, 256);
+  if (base.empty() || base[0] == '@') return State().program_directory;
+  return base;
+}
+
+int HexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+ConfigState& Config() { return State(); }
+
+const std::string& ProgramDirectory() { return State().program_directory; }
+
+std::string ConfigFile() {
+  std::string system = platform::SystemDirectory();
+  if (!system.empty() && system.back() != '/') system += '/';
+  if (FileExists(system + kFileName)) return system + kFileName;
+  return State().program_directory + "/" + kFileName;
+}
+
+std::string ConfigValue(const std::string& section, const std::string& key) {
+  std::string file = ConfigFile();
+  std::string value = platform::GetPrivateProfileString(section.empty() ? "GARNEL" : section, key, "", file, 256);
+  for (int i = 0; i < kMaxExpansions; ++i) {
+    if (!value.empty() && value[0] == '@') {
+      value = Base(file) + value.substr(1);
+      continue;
+    }
+    size_t at = value.find("@\\");
+    if (at == std::string::npos) break;
+    value = value.substr(0, at) + Base(file) + value.substr(at + 1);
+  }
+  return value;
+}
 
 int32_t ReadInteger(const std::string& text, bool* valid) {
-  if (valid) *valid = false;
-  try {
-    return static_cast<int32_t>(std::stol(text));
-  } catch (...) {
-    return 0;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  bool hex = false;
+  if (i < text.size() && text[i] == '$') {
+    hex = true;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
   }
+  // Hexadecimal may fill all 32 bits ($FFFFFFFF is -1); decimal must stay
+  // inside the range of a signed 32-bit number.
+  const int64_t limit = hex ? int64_t{UINT32_MAX} : (negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX});
+  int64_t v = 0;
+  size_t digits = 0;
+  bool ok = true;
+  for (; i < text.size(); ++i) {
+    int d = hex ? HexDigit(static_cast<unsigned char>(text[i])) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    if (d < 0) break;
+    int64_t next = v * (hex ? 16 : 10) + d;
+    if (next > limit) {
+      ok = false;
+      break;
+    }
+    v = next;
+    ++digits;
+  }
+  if (digits == 0 || i < text.size()) ok = false;
+  if (valid) *valid = ok;
+  if (hex) {
+    uint32_t bits = static_cast<uint32_t>(v);
+    if (negative) bits = 0u - bits;
+    return static_cast<int32_t>(bits);
+  }
+  return static_cast<int32_t>(negative ? -v : v);
 }
 
 bool ReadYesNo(const std::string& text) { return !text.empty() && text[0] != 'N' && text[0] != 'n'; }
 
-const std::string& ProgramDirectory() {
-  static std::string dir = ".";
-  return dir;
+SpeedSettings ReadSpeedSettings(int32_t speed) {
+  const std::string n = std::to_string(speed);
+  auto value = [&](const char* key) { return ConfigValue("SINTETIZADOR", key + n); };
+  // The value when it reads as a whole number, else the default.
+  auto number = [&](const char* key, int32_t def) {
+    bool ok = false;
+    int32_t v = ReadInteger(value(key), &ok);
+    return ok ? v : def;
+  };
+  SpeedSettings s;
+  s.database = value("DIFONES").substr(0, 8);
+  s.cut = ReadInteger(value("CORTEFON"));
+  s.keep = number("SOBRAFON", 0);
+  s.word_pause = number("INTERPAL", 0);
+  s.cut_speech = ReadYesNo(value("CORTAFALA"));
+  s.fast_rate = ReadYesNo(value("RAPIDINHO"));
+  s.pause_full_stop = number("PAUSAPONTO", 250);
+  s.pause_comma = number("PAUSAVIRG", 150);
+  s.pause_colon = number("PAUSADOISPONTOS", 200);
+  return s;
+}
+
+int32_t SessionSpeed(int32_t speed) {
+  if (speed <= 0) speed = ReadInteger(ConfigValue("TRADUTOR", "VELOCIDADE"));
+  if (speed < 1 || speed > 5) speed = 3;
+  return speed;
+}
+
+EngineSettings ReadEngineSettings() {
+  EngineSettings e;
+  e.use_engine = ReadYesNo(ConfigValue("TRADUTOR", "SAPI"));
+  if (!e.use_engine) return e;
+  e.voice = ReadInteger(ConfigValue("SERVFALA", "VOZ"));
+  e.speed = ReadInteger(ConfigValue("SERVFALA", "VELOCIDADE"));
+  e.pitch = ReadInteger(ConfigValue("SERVFALA", "TOM"));
+  e.type = ReadInteger(ConfigValue("SERVFALA", "TIPOSAPI"));
+  if (e.type != 4 && e.speed > 10) e.speed = 0;
+  return e;
 }
 
 }  // namespace gnconfig

@@ -1,5 +1,6 @@
 // GARNEL.INI: finding it, looking values up with the @ expansion, and
-// reading them as integers and yes/no.
+// reading them as integers and yes/no; the per-speed settings of the
+// session as the configuration gives them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,11 +10,48 @@ namespace gnconfig {
 // Section empty means GARNEL. Empty when missing.
 std::string ConfigValue(const std::string& section, const std::string& key);
 // Leading blanks, a sign, decimal digits or hex after $ or 0x; *valid is
-// false when anything else follows or the value is empty.
+// false when anything else follows or the value is empty. The value read
+// up to the first other character is returned either way.
 int32_t ReadInteger(const std::string& text, bool* valid = nullptr);
 bool ReadYesNo(const std::string& text);
 
+// GARNEL.INI of the system directory when it exists, else of the program
+// directory.
+std::string ConfigFile();
+
+// A base that itself holds @\ would expand for ever.
+constexpr int kMaxExpansions = 16;
+
+struct ConfigState {
+  std::string program_directory;  // without a trailing slash
+};
+ConfigState& Config();
 // The current directory when the module started, without a trailing slash.
 const std::string& ProgramDirectory();
+
+// The keys of section SINTETIZADOR for one speed, read as the session
+// hands them on.
+struct SpeedSettings {
+  std::string database;  // DIFONESn, first 8 characters
+  int32_t cut = 0;       // CORTEFONn, the value read so far even when invalid
+  int32_t keep = 0;      // SOBRAFONn
+  int32_t word_pause = 0;  // INTERPALn
+  bool cut_speech = false;  // CORTAFALAn
+  bool fast_rate = false;   // RAPIDINHOn
+  int32_t pause_full_stop = 250;  // PAUSAPONTOn, ms
+  int32_t pause_comma = 150;      // PAUSAVIRGn
+  int32_t pause_colon = 200;      // PAUSADOISPONTOSn
+};
+SpeedSettings ReadSpeedSettings(int32_t speed);
+
+// VELOCIDADE of TRADUTOR when speed is 0 or less; 3 when outside 1-5.
+int32_t SessionSpeed(int32_t speed);
+
+// SAPI of TRADUTOR and the keys of SERVFALA.
+struct EngineSettings {
+  bool use_engine = false;
+  int32_t voice = 0, speed = 0, pitch = 0, type = 0;
+};
+EngineSettings ReadEngineSettings();
 
 }  // namespace gnconfig

@@ -1,36 +1,77 @@
-// Session start-up and end. Stand-in until the configuration lands: the
-// defaults of every key.
+// Session start-up and end: the speed and its settings from GARNEL.INI,
+// the synthesizer, the clip directories and the voice engine.
+#include "audio/gnwav.h"
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
+#include "platform/profile.h"
 #include "speech/config/gnconfig.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "voices/gnsapi.h"
 
 namespace gnwin {
+namespace {
 
-void ApplySpeed(int32_t) {}
+constexpr const char* kDefaultLetters = "c:\\kelbor\\som\\letras\\";
 
-void StartSession(int32_t speed, const std::string& clip_dir) {
-  if (speed <= 0) speed = gnconfig::ReadInteger(gnconfig::ConfigValue("TRADUTOR", "VELOCIDADE"));
-  if (speed < 1 || speed > 5) speed = 3;
-  ApplySpeed(speed);
-  int err = gnsint::StartSynthesizer();
-  if (err != 0) {
-    gncrt::WriteText("Erro de inicialização: " + std::to_string(err) + "\r\n");
-    gncrt::WriteText("Banco de dados de voz: " + gnsint::VoiceDatabase() + "\r\n");
-    gnsint::CloseSynthesizer();
-    uint8_t line[128];
-    gncrt::ReadBuf(line, sizeof line);
-    gncrt::DoneConsole();
-  }
-  Clips().caller = WithSlash(clip_dir);
-  Clips().special = WithSlash("c:\\kelbor\\som\\letras\\");
-  Clips().letters = Clips().special;
-  ApplySpeed(speed);
-  Speech().engine_open = false;
+// A directory from the configuration as a Linux path ending in '/'.
+std::string LocalDirectory(const std::string& dir) { return LocalPath(WithSlash(dir)); }
+
+[[noreturn]] void StartupFailed(int err) {
+  gncrt::WriteText("Erro de inicializa\xe7\xe3o: " + std::to_string(err) + "\r\n");
+  gncrt::WriteText("Banco de dados de voz: " + gnsint::VoiceDatabase() + "\r\n");
+  gnsint::CloseSynthesizer();
+  uint8_t line[256];
+  gncrt::ReadBuf(line, sizeof line);
+  gncrt::DoneConsole();
 }
 
-void EndSession() { gnsint::CloseSynthesizer(); }
+}  // namespace
+
+void ApplySpeed(int32_t speed) {
+  gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(speed);
+  gnsint::SetVoiceDatabase(s.database);
+  gnsint::SetSynthesisParams(s.cut, s.keep, s.word_pause);
+  gnwav::CutSpeech = s.cut_speech;
+  gnwav::FastRate = s.fast_rate;
+  SpeechState& st = Speech();
+  st.pause_full_stop = s.pause_full_stop;
+  st.pause_comma = s.pause_comma;
+  st.pause_colon = s.pause_colon;
+}
+
+void StartSession(int32_t speed, const std::string& clip_dir) {
+  speed = gnconfig::SessionSpeed(speed);
+  ApplySpeed(speed);
+  if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
+  Clips().caller = clip_dir.empty() ? "" : LocalDirectory(clip_dir);
+  // Only the system directory's file, without the @ expansion; an empty
+  // value is taken as missing.
+  std::string letters = platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", kDefaultLetters, "GARNEL.INI", 256);
+  if (letters.empty()) letters = kDefaultLetters;
+  Clips().special = LocalDirectory(letters);
+  Clips().letters = Clips().special;
+  ApplySpeed(speed);
+  SpeechState& st = Speech();
+  st.engine_open = false;
+  gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
+  if (e.use_engine) {
+    st.engine_open = gnsapi::EngineOpen(e.voice, e.speed, e.pitch, e.type, "");
+    st.engine_type = e.type;
+  }
+}
+
+void EndSession() {
+  FlushCollected();
+  WaitUntilQuiet();
+  StopSpeech();
+  SpeechState& st = Speech();
+  if (st.engine_open) {
+    gnsapi::EngineClose();
+    st.engine_open = false;
+  }
+  gnsint::CloseSynthesizer();
+}
 
 }  // namespace gnwin

@@ -1,0 +1,230 @@
+#include "platform/espeak_synth.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#if __has_include(<espeak-ng/speak_lib.h>)
+#include <espeak-ng/speak_lib.h>
+#define GARNEL_HAVE_ESPEAK 1
+#else
+#define GARNEL_HAVE_ESPEAK 0
+#endif
+
+namespace platform {
+namespace {
+
+// One result on the pipe from a child: index, rate, ok, count, samples.
+struct ResultHead {
+  uint32_t index;
+  int32_t rate;
+  uint32_t ok;
+  uint32_t count;
+};
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+#if GARNEL_HAVE_ESPEAK
+struct ChildState {
+  std::vector<int16_t> samples;
+  int event_rate = 0;
+};
+ChildState* child_state = nullptr;
+
+int Collect(short* wav, int n, espeak_EVENT* ev) {
+  if (wav && n > 0) child_state->samples.insert(child_state->samples.end(), wav, wav + n);
+  for (; ev && ev->type != espeakEVENT_LIST_TERMINATED; ++ev)
+    if (ev->type == espeakEVENT_SAMPLERATE) child_state->event_rate = ev->id.number;
+  return 0;
+}
+
+// Runs in the child: its own engine, requests first, first + step, ...
+[[noreturn]] void ChildMain(const std::string& voice, const std::vector<SpeechRequest>& requests,
+                            size_t first, size_t step, int fd) {
+  ChildState state;
+  child_state = &state;
+  // The mbrola program warns about every diphone its voice lacks; the
+  // builder judges the sound itself.
+  int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null_fd >= 0) dup2(null_fd, 2);
+  int init_rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+  if (init_rate <= 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) _exit(3);
+  espeak_SetSynthCallback(Collect);
+  // MBROLA voices tell their real rate in an event, once: remember it.
+  int rate = init_rate;
+  for (size_t i = first; i < requests.size(); i += step) {
+    const SpeechRequest& r = requests[i];
+    espeak_SetParameter(espeakRATE, r.rate, 0);
+    espeak_SetParameter(espeakPITCH, r.pitch, 0);
+    espeak_SetParameter(espeakRANGE, r.range, 0);
+    std::string text = r.phonemes ? "[[" + r.input + "]]" : r.input;
+    unsigned flags = espeakCHARS_UTF8 | (r.phonemes ? espeakPHONEMES : 0);
+    state.samples.clear();
+    espeak_ERROR e = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
+    espeak_Synchronize();
+    if (state.event_rate > 0) rate = state.event_rate;
+    ResultHead h{static_cast<uint32_t>(i), rate, e == EE_OK ? 1u : 0u,
+                 static_cast<uint32_t>(state.samples.size())};
+    if (!WriteAll(fd, &h, sizeof h) || !WriteAll(fd, state.samples.data(), state.samples.size() * 2)) _exit(4);
+  }
+  espeak_Terminate();
+  close(fd);
+  _exit(0);
+}
+#endif
+
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+  std::vector<uint8_t> pending;
+};
+
+// Takes every complete result out of the child's pending bytes.
+void TakeResults(Child& c, std::vector<SpeechAudio>* out, size_t* received) {
+  size_t pos = 0;
+  while (c.pending.size() - pos >= sizeof(ResultHead)) {
+    ResultHead h;
+    std::memcpy(&h, c.pending.data() + pos, sizeof h);
+    size_t need = sizeof h + size_t(h.count) * 2;
+    if (c.pending.size() - pos < need) break;
+    if (h.index < out->size()) {
+      SpeechAudio& a = (*out)[h.index];
+      a.samples.resize(h.count);
+      std::memcpy(a.samples.data(), c.pending.data() + pos + sizeof h, size_t(h.count) * 2);
+      a.rate = h.rate;
+      a.ok = h.ok != 0;
+      ++*received;
+    }
+    pos += need;
+  }
+  c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<long>(pos));
+}
+
+}  // namespace
+
+int ProcessorCount() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+std::string EspeakVersion() {
+#if GARNEL_HAVE_ESPEAK
+  const char* path = nullptr;
+  const char* v = espeak_Info(&path);
+  return v ? v : "";
+#else
+  return "";
+#endif
+}
+
+bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechRequest>& requests,
+                         int workers, std::vector<SpeechAudio>* out, std::string* error) {
+  out->assign(requests.size(), SpeechAudio{});
+#if !GARNEL_HAVE_ESPEAK
+  (void)voice;
+  (void)workers;
+  if (error) *error = "espeak-ng não está disponível nesta instalação";
+  return requests.empty();
+#else
+  if (requests.empty()) return true;
+  if (workers < 1) workers = 1;
+  if (static_cast<size_t>(workers) > requests.size()) workers = static_cast<int>(requests.size());
+  std::vector<Child> children(static_cast<size_t>(workers));
+  for (size_t k = 0; k < children.size(); ++k) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      if (error) *error = std::string("pipe: ") + std::strerror(errno);
+      return false;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      for (size_t j = 0; j < k; ++j) close(children[j].fd);
+      ChildMain(voice, requests, k, children.size(), fds[1]);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      if (error) *error = std::string("fork: ") + std::strerror(errno);
+      workers = static_cast<int>(k);
+      children.resize(k);
+      break;
+    }
+    children[k].pid = pid;
+    children[k].fd = fds[0];
+  }
+  size_t received = 0;
+  std::vector<uint8_t> chunk(1 << 16);
+  for (;;) {
+    std::vector<pollfd> pfds;
+    std::vector<size_t> which;
+    for (size_t k = 0; k < children.size(); ++k)
+      if (children[k].fd >= 0) {
+        pfds.push_back({children[k].fd, POLLIN, 0});
+        which.push_back(k);
+      }
+    if (pfds.empty()) break;
+    if (poll(pfds.data(), pfds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (size_t i = 0; i < pfds.size(); ++i) {
+      if (!(pfds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Child& c = children[which[i]];
+      ssize_t n = read(c.fd, chunk.data(), chunk.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(c.fd);
+        c.fd = -1;
+        continue;
+      }
+      c.pending.insert(c.pending.end(), chunk.begin(), chunk.begin() + n);
+      TakeResults(c, out, &received);
+    }
+  }
+  bool children_ok = true;
+  for (Child& c : children) {
+    int status = 0;
+    while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) children_ok = false;
+  }
+  if (!children_ok || received != requests.size()) {
+    if (error && error->empty())
+      *error = "espeak-ng não pôde falar com a voz " + voice;
+    return false;
+  }
+  return true;
+#endif
+}
+
+bool EspeakVoiceWorks(const std::string& voice) {
+  std::vector<SpeechAudio> out;
+  std::string error;
+  SpeechRequest probe;
+  probe.input = "a";
+  return EspeakSynthesizeAll(voice, {probe}, 1, &out, &error) && out.size() == 1 && out[0].ok &&
+         !out[0].samples.empty();
+}
+
+}  // namespace platform

@@ -1,0 +1,320 @@
+// garnel voice-build: makes the voice data of a data root from espeak-ng.
+#include "tools/voicebuild.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/espeak_synth.h"
+#include "platform/platform.h"
+
+namespace voicebuild {
+namespace fs = std::filesystem;
+namespace {
+
+// Bump when the way the data is made changes, so old data is rebuilt.
+constexpr const char* kBuilderVersion = "voicebuild 1";
+
+// espeak-ng words per minute of each speed's units, slow to fast.
+constexpr int kSpeedRates[kSpeeds] = {115, 145, 175, 215, 260};
+constexpr int kClipRate = 170;
+constexpr int kFastClipRate = 290;
+constexpr int kUnitPitch = 48;
+
+// Where syllables and clips are brought to: the RMS of their loudest 30 ms,
+// as a fraction of full scale, and the highest peak allowed.
+constexpr float kTargetLoudness = 0.25f;
+constexpr float kPeakLimit = 0.97f;
+
+const char* const kDtmfKeys = "0123456789#X";
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Hash {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const std::string& s) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0xff) * 1099511628211ull;  // keeps "ab","c" apart from "a","bc"
+  }
+  std::string Text() const {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+  }
+};
+
+// Every job of one build: what espeak-ng says and where the result goes.
+struct Job {
+  enum Kind { Clip, FastClip, Unit } kind;
+  std::string name;  // clip name or unit name
+  int speed = 0;     // units: 1-5
+  bool vowel = true; // units: has a vowel (level set like a syllable)
+};
+
+float PeakOf(const std::vector<float>& s) {
+  float p = 0;
+  for (float v : s) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+float GainFor(const std::vector<float>& s) {
+  float loud = Loudness(s), peak = PeakOf(s);
+  if (loud <= 0 || peak <= 0) return 1;
+  return std::min(kTargetLoudness / loud, kPeakLimit / peak);
+}
+
+void Say(const Options& o, const std::string& text) {
+  if (!o.quiet) std::fprintf(stderr, "garnel voice-build: %s\n", text.c_str());
+}
+
+std::vector<std::string> OutputsToCheck(const std::string& root, const std::vector<ClipEntry>& clips) {
+  std::vector<std::string> files;
+  for (int s = 1; s <= kSpeeds; ++s) {
+    files.push_back(DiphoneDir(root) + "/" + DatabaseName(s) + ".IND");
+    files.push_back(DiphoneDir(root) + "/" + DatabaseName(s) + ".DIF");
+  }
+  for (const ClipEntry& c : clips) {
+    files.push_back(LettersDir(root) + "/" + c.name + ".wav");
+    files.push_back(LettersDir(root) + "/rapido/" + c.name + ".wav");
+  }
+  for (const char* k = kDtmfKeys; *k; ++k) files.push_back(LettersDir(root) + "/dtmf_" + *k + ".wav");
+  return files;
+}
+
+}  // namespace
+
+int SpeedRate(int speed) { return kSpeedRates[std::clamp(speed, 1, kSpeeds) - 1]; }
+std::string DatabaseName(int speed) { return "DIFONES" + std::to_string(speed); }
+std::string LettersDir(const std::string& root) { return root + "/som/letras"; }
+std::string DiphoneDir(const std::string& root) { return root + "/som/difones"; }
+
+Result Build(const Options& opts) {
+  Result r;
+  const std::string& src = opts.source_data;
+  std::string error;
+  std::vector<ClipEntry> clips;
+  PhonemeTable table;
+  if (!ReadClipTable(src + "/clips.tsv", &clips, &error) || !ReadPhonemeTable(src + "/fonemas.tsv", &table, &error)) {
+    r.message = error;
+    return r;
+  }
+
+  // Every unit the rules can ask for, and the syllables of the alphabet.
+  std::set<std::string> unit_set;
+  for (const std::string& u : BaseUnits(table)) unit_set.insert(u);
+  for (const std::string& u : ReadUnitList(src + "/unidades.txt")) unit_set.insert(u);
+  std::vector<std::string> units;
+  std::map<std::string, std::string> unit_phonemes;
+  for (const std::string& u : unit_set) {
+    std::string ph;
+    if (u.size() > 8 || !UnitPhonemes(table, u, &ph)) {
+      Say(opts, "unidade sem fonemas conhecidos, deixada de fora: " + u);
+      continue;
+    }
+    units.push_back(u);
+    unit_phonemes[u] = ph;
+  }
+
+  r.voice = opts.voice;
+  if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";
+  if (!platform::EspeakVoiceWorks(r.voice)) {
+    r.message = "o espeak-ng não fala com a voz " + r.voice;
+    return r;
+  }
+
+  Hash hash;
+  hash.Add(kBuilderVersion);
+  hash.Add(r.voice);
+  hash.Add(platform::EspeakVersion());
+  for (const char* f : {"clips.tsv", "fonemas.tsv", "unidades.txt", "regras.rgr", "portug.exc"}) hash.Add(ReadWhole(src + "/" + f));
+  for (int rate : kSpeedRates) hash.Add(std::to_string(rate));
+  for (const std::string& u : units) hash.Add(u + "=" + unit_phonemes[u]);
+  const std::string stamp_path = opts.out + "/som/.voicebuild-stamp";
+  const std::string stamp = hash.Text() + "\n";
+  if (!opts.force && ReadWhole(stamp_path) == stamp) {
+    bool all = true;
+    for (const std::string& f : OutputsToCheck(opts.out, clips)) all = all && fs::exists(f);
+    if (all) {
+      r.ok = r.skipped = true;
+      r.clips = clips.size();
+      r.units = units.size();
+      r.message = "dados de voz já em dia em " + opts.out;
+      return r;
+    }
+  }
+
+  std::error_code ec;
+  fs::create_directories(LettersDir(opts.out) + "/rapido", ec);
+  fs::create_directories(DiphoneDir(opts.out), ec);
+  if (ec) {
+    r.message = "não consegui criar as pastas em " + opts.out + ": " + ec.message();
+    return r;
+  }
+  fs::remove(stamp_path, ec);
+
+  std::vector<Job> jobs;
+  std::vector<platform::SpeechRequest> requests;
+  for (const ClipEntry& c : clips) {
+    platform::SpeechRequest q;
+    q.input = c.text;
+    q.pitch = c.manner == "alto" ? 72 : 50;
+    q.range = c.manner == "palavra" ? 25 : 50;
+    q.rate = kClipRate;
+    jobs.push_back({Job::Clip, c.name});
+    requests.push_back(q);
+    q.rate = kFastClipRate;
+    jobs.push_back({Job::FastClip, c.name});
+    requests.push_back(q);
+  }
+  for (int s = 1; s <= kSpeeds; ++s)
+    for (const std::string& u : units) {
+      platform::SpeechRequest q;
+      q.input = unit_phonemes[u];
+      q.phonemes = true;
+      q.rate = SpeedRate(s);
+      q.pitch = kUnitPitch;
+      q.range = 0;  // a monotone: units of one pitch join without jumps
+      jobs.push_back({Job::Unit, u, s, UnitHasVowel(table, u)});
+      requests.push_back(q);
+    }
+
+  int workers = opts.workers > 0 ? opts.workers : platform::ProcessorCount();
+  Say(opts, "voz " + r.voice + ": " + std::to_string(clips.size()) + " sons e " + std::to_string(units.size()) +
+                " unidades em " + std::to_string(kSpeeds) + " velocidades, " + std::to_string(workers) + " processos");
+  std::vector<platform::SpeechAudio> audio;
+  if (!platform::EspeakSynthesizeAll(r.voice, requests, workers, &audio, &error)) {
+    r.message = error;
+    return r;
+  }
+
+  // Resample and trim on every processor.
+  std::vector<std::vector<float>> sound(jobs.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();) {
+      sound[i] = TrimSilence(Resample(audio[i].samples, audio[i].rate));
+      std::vector<int16_t>().swap(audio[i].samples);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < workers; ++t) threads.emplace_back(work);
+  for (std::thread& t : threads) t.join();
+
+  // Levels: clips and syllables to one loudness; a lone consonant gets the
+  // typical gain of its speed's syllables, so it keeps its own weight.
+  std::vector<float> gain(jobs.size(), 1.f);
+  std::vector<std::vector<float>> syllable_gains(kSpeeds + 1);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].kind == Job::Unit && !jobs[i].vowel) continue;
+    gain[i] = GainFor(sound[i]);
+    if (jobs[i].kind == Job::Unit) syllable_gains[static_cast<size_t>(jobs[i].speed)].push_back(gain[i]);
+  }
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].kind != Job::Unit || jobs[i].vowel) continue;
+    std::vector<float>& g = syllable_gains[static_cast<size_t>(jobs[i].speed)];
+    float typical = 1;
+    if (!g.empty()) {
+      std::nth_element(g.begin(), g.begin() + static_cast<long>(g.size() / 2), g.end());
+      typical = g[g.size() / 2];
+    }
+    float peak = PeakOf(sound[i]);
+    gain[i] = peak > 0 ? std::min(typical, kPeakLimit / peak) : 1;
+  }
+
+  std::vector<std::map<std::string, std::vector<uint8_t>>> dbs(kSpeeds + 1);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const Job& j = jobs[i];
+    if (sound[i].empty()) {
+      if (j.kind != Job::Unit) {
+        r.message = "o espeak-ng não disse nada para o som " + j.name;
+        return r;
+      }
+      Say(opts, "unidade sem som, deixada de fora: " + j.name);
+      continue;
+    }
+    std::vector<uint8_t> samples = ToUnsigned8(sound[i], gain[i]);
+    if (j.kind == Job::Unit) {
+      dbs[static_cast<size_t>(j.speed)][j.name] = std::move(samples);
+      continue;
+    }
+    std::string path = LettersDir(opts.out) + (j.kind == Job::FastClip ? "/rapido/" : "/") + j.name + ".wav";
+    if (!WriteWav8(path, samples)) {
+      r.message = "não consegui gravar " + path;
+      return r;
+    }
+  }
+  // Telephone keys: the same tones in rapido/, so that shortening never
+  // breaks a tone apart.
+  for (const char* k = kDtmfKeys; *k; ++k) {
+    std::vector<uint8_t> tone = DtmfTone(*k);
+    std::string name = std::string("dtmf_") + *k + ".wav";
+    if (!WriteWav8(LettersDir(opts.out) + "/" + name, tone) || !WriteWav8(LettersDir(opts.out) + "/rapido/" + name, tone)) {
+      r.message = "não consegui gravar " + name;
+      return r;
+    }
+  }
+  for (int s = 1; s <= kSpeeds; ++s)
+    if (!WriteDatabase(DiphoneDir(opts.out), DatabaseName(s), dbs[static_cast<size_t>(s)], &error)) {
+      r.message = error;
+      return r;
+    }
+  for (const char* f : {"regras.rgr", "portug.exc"}) {
+    if (!fs::exists(src + "/" + f)) {
+      Say(opts, std::string("falta ") + f + " em " + src);
+      continue;
+    }
+    fs::copy_file(src + "/" + f, DiphoneDir(opts.out) + "/" + f, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      r.message = std::string("não consegui copiar ") + f + ": " + ec.message();
+      return r;
+    }
+  }
+  std::ofstream(stamp_path) << stamp;
+  r.ok = true;
+  r.clips = clips.size();
+  r.units = units.size();
+  r.message = "dados de voz prontos em " + opts.out;
+  return r;
+}
+
+int VoiceBuildCommand(const std::vector<std::string>& args) {
+  Options o;
+  o.out = platform::DataRoot();
+#ifdef GARNEL_SOURCE_DATA
+  o.source_data = GARNEL_SOURCE_DATA;
+#endif
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool more = i + 1 < args.size();
+    if (a == "--out" && more) o.out = args[++i];
+    else if (a == "--data" && more) o.source_data = args[++i];
+    else if (a == "--voz" && more) o.voice = args[++i];
+    else if (a == "--jobs" && more) o.workers = std::atoi(args[++i].c_str());
+    else if (a == "--force") o.force = true;
+    else if (a == "--quiet") o.quiet = true;
+    else {
+      std::fprintf(stderr, "garnel voice-build: opção desconhecida: %s\n", a.c_str());
+      return 2;
+    }
+  }
+  if (o.source_data.empty()) {
+    std::fprintf(stderr, "garnel voice-build: diga onde estão os dados escritos à mão com --data PASTA\n");
+    return 2;
+  }
+  Result r = Build(o);
+  std::fprintf(r.ok ? stdout : stderr, "garnel voice-build: %s\n", r.message.c_str());
+  return r.ok ? 0 : 1;
+}
+
+}  // namespace voicebuild

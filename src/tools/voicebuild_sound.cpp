@@ -1,0 +1,158 @@
+// Sound handling of the builder: resampling, trimming, levels, files.
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/wavhdr.h"
+#include "tools/voicebuild.h"
+
+namespace voicebuild {
+namespace {
+
+// Short-time RMS over windows of w samples, one value per sample start.
+std::vector<float> Envelope(const std::vector<float>& s, size_t w) {
+  std::vector<float> env(s.size(), 0.f);
+  if (s.empty()) return env;
+  double sum = 0;
+  std::vector<double> sq(s.size());
+  for (size_t i = 0; i < s.size(); ++i) sq[i] = double(s[i]) * s[i];
+  size_t n = std::min(w, s.size());
+  for (size_t i = 0; i < n; ++i) sum += sq[i];
+  for (size_t i = 0; i < s.size(); ++i) {
+    env[i] = static_cast<float>(std::sqrt(std::max(0.0, sum) / double(n)));
+    sum -= sq[i];
+    if (i + n < s.size()) sum += sq[i + n];
+  }
+  return env;
+}
+
+// Writes to a temporary name first, so that a stopped build leaves no half file.
+bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace
+
+std::vector<float> Resample(const std::vector<int16_t>& in, int rate) {
+  std::vector<float> out;
+  if (in.empty() || rate <= 0) return out;
+  if (rate == kRate) {
+    out.reserve(in.size());
+    for (int16_t v : in) out.push_back(v / 32768.f);
+    return out;
+  }
+  out.resize(static_cast<size_t>(double(in.size()) * kRate / rate) + 64);
+  size_t done = 0;
+  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
+  soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_error_t err = soxr_oneshot(rate, kRate, 1, in.data(), in.size(), nullptr, out.data(), out.size(),
+                                  &done, &io, &q, nullptr);
+  if (err) return {};
+  out.resize(done);
+  return out;
+}
+
+std::vector<float> TrimSilence(const std::vector<float>& in) {
+  const size_t window = kRate * 5 / 1000;
+  std::vector<float> env = Envelope(in, window);
+  float peak = 0;
+  for (float e : env) peak = std::max(peak, e);
+  // Anything 34 dB under the loudest part, or under a floor, is silence.
+  float threshold = std::max(peak * 0.02f, 0.002f);
+  size_t first = 0, last = in.size();
+  while (first < in.size() && env[first] < threshold) ++first;
+  while (last > first && env[last - 1] < threshold) --last;
+  if (first >= last) return {};
+  last = std::min(in.size(), last + window);  // the window looked ahead of its start
+  const size_t margin = kRate * 2 / 1000;
+  first = first > margin ? first - margin : 0;
+  std::vector<float> out(in.begin() + static_cast<long>(first), in.begin() + static_cast<long>(last));
+  // Short fades, so that joined pieces do not click.
+  const size_t fade_in = std::min(out.size() / 4, size_t(kRate * 2 / 1000));
+  const size_t fade_out = std::min(out.size() / 4, size_t(kRate * 6 / 1000));
+  for (size_t i = 0; i < fade_in; ++i) out[i] *= float(i) / float(fade_in);
+  for (size_t i = 0; i < fade_out; ++i) out[out.size() - 1 - i] *= float(i) / float(fade_out);
+  return out;
+}
+
+float Loudness(const std::vector<float>& s) {
+  if (s.empty()) return 0;
+  const size_t window = kRate * 30 / 1000;
+  std::vector<float> env = Envelope(s, window);
+  float loud = 0;
+  for (size_t i = 0; i + std::min(window, s.size()) <= s.size(); ++i) loud = std::max(loud, env[i]);
+  return loud;
+}
+
+std::vector<uint8_t> ToUnsigned8(const std::vector<float>& s, float gain) {
+  std::vector<uint8_t> out(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    long v = std::lround(128.0 + double(s[i]) * gain * 127.0);
+    out[i] = static_cast<uint8_t>(std::clamp(v, 0L, 255L));
+  }
+  return out;
+}
+
+std::vector<uint8_t> DtmfTone(char key) {
+  static const char* kKeys = "123456789X0#";
+  static const int kRow[4] = {697, 770, 852, 941};
+  static const int kCol[3] = {1209, 1336, 1477};
+  const char* at = std::strchr(kKeys, key);
+  if (!at || !key) return {};
+  int index = static_cast<int>(at - kKeys);
+  double low = kRow[index / 3], high = kCol[index % 3];
+  const size_t n = kRate * 150 / 1000;    // 150 ms: long enough for any receiver
+  const size_t ramp = kRate * 5 / 1000;
+  std::vector<float> s(n);
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / kRate;
+    double env = std::min({1.0, double(i) / ramp, double(n - 1 - i) / ramp});
+    s[i] = static_cast<float>(env * 0.35 * (std::sin(2 * M_PI * low * t) + std::sin(2 * M_PI * high * t)));
+  }
+  return ToUnsigned8(s, 1.0f);
+}
+
+bool WriteWav8(const std::string& path, const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> bytes(platform::kWaveHeaderSize + samples.size());
+  platform::WriteWaveHeader(bytes.data(), static_cast<uint32_t>(samples.size()));
+  std::copy(samples.begin(), samples.end(), bytes.begin() + platform::kWaveHeaderSize);
+  return WriteFileAtomic(path, bytes);
+}
+
+bool WriteDatabase(const std::string& dir, const std::string& name,
+                   const std::map<std::string, std::vector<uint8_t>>& units, std::string* error) {
+  // std::map keeps the names in byte order, a prefix before what it starts.
+  std::vector<uint8_t> index, data;
+  for (const auto& [unit, samples] : units) {
+    if (unit.empty() || unit.size() > 8) continue;
+    size_t length = std::min(samples.size(), size_t(65535));
+    uint8_t entry[15] = {};
+    entry[0] = static_cast<uint8_t>(unit.size());
+    std::copy(unit.begin(), unit.end(), entry + 1);
+    platform::WriteLe16(entry + 9, static_cast<uint16_t>(length));
+    platform::WriteLe32(entry + 11, static_cast<uint32_t>(data.size()));
+    index.insert(index.end(), entry, entry + 15);
+    data.insert(data.end(), samples.begin(), samples.begin() + static_cast<long>(length));
+  }
+  if (!WriteFileAtomic(dir + "/" + name + ".DIF", data) || !WriteFileAtomic(dir + "/" + name + ".IND", index)) {
+    *error = "não consegui gravar " + dir + "/" + name;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace voicebuild

@@ -1,0 +1,206 @@
+// Clips, spelling, the click, the buzz and telephone key tones, played
+// through the wave player onto the capture device.
+#include <unistd.h>
+
+#include "audio/fixture.h"
+#include "speech/core/clips.h"
+#include "speech/core/speech.h"
+
+namespace {
+
+using audiotest::CaptureEvent;
+using audiotest::Wav;
+
+class Clips : public audiotest::Headless {
+ protected:
+  void SetUp() override {
+    Headless::SetUp();
+    gnwin::ResetSpeech();
+    gnwin::Clips().letters = Path("letras") + "/";
+    gnwin::Clips().special = Path("especial") + "\\";
+    gnwin::Clips().caller = "";
+  }
+
+  // A clip whose every sample is the given value, so that what played tells
+  // which file it was.
+  void Clip(const std::string& rel, uint8_t value, size_t n = 300) { Put(rel, Wav(std::vector<uint8_t>(n, value))); }
+
+  static std::vector<uint8_t> Firsts() {
+    std::vector<uint8_t> v;
+    for (const auto& w : Writes()) v.push_back(w.bytes[0]);
+    return v;
+  }
+  std::vector<std::string> ClipLines() const { return testsupport::Only(Trace(), {"clip"}); }
+
+  // Reads a flag while the sound is playing: 1 ms after now.
+  static void Probe(bool* flag, bool* seen) {
+    platform::headless::Schedule(platform::headless::Now() + 1, [flag, seen] { *seen = *flag; });
+  }
+};
+
+TEST_F(Clips, SpellTextPlaysEachCharacterClip) {
+  Clip("letras/_97.wav", 1);
+  Clip("letras/_98.wav", 2);
+  gnwin::SpellText("ab");
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _97.wav", "clip _98.wav"}));
+  EXPECT_EQ(Firsts(), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST_F(Clips, SpellTextWithAKeyWaitingPlaysNothing) {
+  Clip("letras/_97.wav", 1);
+  gncrt::QueueKey('z');
+  gnwin::SpellText("ab");
+  EXPECT_TRUE(ClipLines().empty());
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(gncrt::ReadKey(), 'z');
+}
+
+TEST_F(Clips, KeyDuringSpellingStopsBeforeTheNextByte) {
+  Clip("letras/_97.wav", 1, 11025);
+  Clip("letras/_98.wav", 2);
+  KeyAt(500);
+  gnwin::SpellText("ab");
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _97.wav"}));
+  EXPECT_EQ(Elapsed(), 500u);
+  EXPECT_TRUE(gncrt::KeyPressed());
+}
+
+TEST_F(Clips, CharacterClipsByByteValue) {
+  Clip("letras/_200.wav", 20);
+  Clip("letras/_0.wav", 30);
+  gnwin::PlayCharClip(200);
+  gnwin::PlayCharClip(0);
+  gnwin::PlayCharClip(44);  // missing: silent, and the caller goes on
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _200.wav", "clip _0.wav", "clip _44.wav"}));
+  EXPECT_EQ(Firsts(), (std::vector<uint8_t>{20, 30}));
+}
+
+TEST_F(Clips, NamedClipsByTheirFirstCharacter) {
+  Clip("letras/_zero.wav", 1);
+  Clip("especial/_zero.wav", 2);
+  Clip("bip.wav", 3);
+  Clip("letras/bip.wav", 4);
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  gnwin::PlayClip("_zero");
+  gnwin::PlayClip("bip");
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _zero.wav", "clip bip.wav"}));
+  EXPECT_EQ(Firsts(), (std::vector<uint8_t>{2, 3}));
+}
+
+TEST_F(Clips, ErrorBuzzDiscardsTheKeysWaitingAndPlaysItsSamples) {
+  for (uint8_t k : {'a', 'b', 'c'}) gncrt::QueueKey(k);
+  gnwin::ErrorBuzz();
+  EXPECT_FALSE(gncrt::KeyPressed());
+  ASSERT_EQ(Writes().size(), 1u);
+  std::vector<uint8_t> want;
+  for (int i = 0; i < 64; ++i)
+    for (uint8_t s : {128, 112, 96, 80, 64, 80, 96, 112}) want.push_back(s);
+  want[511] = 128;
+  EXPECT_EQ(Writes()[0].bytes, want);
+  EXPECT_EQ(Opens()[0].format.rate, 11025u);
+  EXPECT_EQ(Elapsed(), 47u);  // 512 / 11025 s, rounded up
+  EXPECT_EQ(testsupport::Only(Trace(), {"buzz", "image"}),
+            (std::vector<std::string>{"buzz", "image 11025 8 1 512"}));
+}
+
+TEST_F(Clips, ClickSamplesAsBuilt) {
+  const uint8_t* c = gnwin::ClickSamples();
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_GE(c[i], 128) << i;
+    EXPECT_LE(c[i], 187) << i;
+  }
+  for (int i = 64; i < 256; ++i) EXPECT_EQ(c[i], 128) << i;
+  gnwin::ClickTone();
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes, std::vector<uint8_t>(c, c + 256));
+  EXPECT_EQ(testsupport::Only(Trace(), {"click", "image"}),
+            (std::vector<std::string>{"click", "image 11025 8 1 256"}));
+}
+
+TEST_F(Clips, ClickPlaysWithCutSpeechOffAndUnderFastRate) {
+  gnwav::CutSpeech = true;
+  gnwav::FastRate = true;
+  bool during = true;
+  Probe(&gnwav::CutSpeech, &during);
+  gnwin::ClickTone();
+  EXPECT_FALSE(during);
+  EXPECT_TRUE(gnwav::CutSpeech);
+  ASSERT_EQ(Opens().size(), 1u);
+  EXPECT_EQ(Opens()[0].format.rate, 16537u);
+}
+
+TEST_F(Clips, BuzzPlaysUnderBothFlagsAsTheyStand) {
+  gnwav::CutSpeech = true;
+  gnwav::FastRate = true;
+  bool during = false;
+  Probe(&gnwav::CutSpeech, &during);
+  gnwin::ErrorBuzz();
+  EXPECT_TRUE(during);
+  EXPECT_EQ(Opens()[0].format.rate, 16537u);
+}
+
+TEST_F(Clips, PlayDtmfKeysDelaysAndFastRateOff) {
+  // Every tone lasts 200 ms; each is followed by 100 ms, the comma by 1 s.
+  for (const char* k : {"1", "X", "#", "9"}) Clip(std::string("letras/dtmf_") + k + ".wav", static_cast<uint8_t>(k[0]), 2205);
+  gnwav::FastRate = true;
+  gnwin::PlayDtmf("1*#,9");
+  EXPECT_TRUE(gnwav::FastRate);
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip dtmf_1.wav", "clip dtmf_X.wav", "clip dtmf_#.wav",
+                                                   "clip dtmf_9.wav"}));
+  auto w = Writes();
+  ASSERT_EQ(w.size(), 4u);
+  std::vector<uint64_t> starts;
+  for (const auto& e : w) starts.push_back(e.start_ms - t0_);
+  EXPECT_EQ(starts, (std::vector<uint64_t>{0, 300, 600, 1900}));
+  EXPECT_EQ(Elapsed(), 2200u);
+  for (const auto& o : Opens()) EXPECT_EQ(o.format.rate, 11025u);
+}
+
+TEST_F(Clips, PlayDtmfFoldsLettersAndIgnoresOthers) {
+  Clip("letras/dtmf_9.wav", 9, 2205);
+  gnwin::PlayDtmf("abcd9x");
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip dtmf_9.wav"}));
+  EXPECT_EQ(Elapsed(), 300u);
+}
+
+TEST_F(Clips, PlayDtmfGoesOnThroughAKeyButEachToneIsCut) {
+  Clip("letras/dtmf_1.wav", 1, 2205);
+  Clip("letras/dtmf_2.wav", 2, 2205);
+  KeyAt(50);
+  gnwin::PlayDtmf("12");
+  // The first tone is cut at 50 ms; the second finds the key and is skipped.
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip dtmf_1.wav", "clip dtmf_2.wav"}));
+  EXPECT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Elapsed(), 250u);
+  EXPECT_TRUE(gncrt::KeyPressed());
+}
+
+TEST_F(Clips, WaveImageHeader) {
+  uint8_t h[44];
+  gnwin::MakeWaveHeader(h, 1000, 16000, 2, 16);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(h), 4), "RIFF");
+  EXPECT_EQ(platform::ReadLe32(h + 4), 1036u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(h + 8), 8), "WAVEfmt ");
+  EXPECT_EQ(platform::ReadLe32(h + 16), 16u);
+  EXPECT_EQ(platform::ReadLe16(h + 20), 1);
+  EXPECT_EQ(platform::ReadLe16(h + 22), 2);
+  EXPECT_EQ(platform::ReadLe32(h + 24), 16000u);
+  EXPECT_EQ(platform::ReadLe32(h + 28), 64000u);
+  EXPECT_EQ(platform::ReadLe16(h + 32), 1);  // block align stays 1
+  EXPECT_EQ(platform::ReadLe16(h + 34), 16);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(h + 36), 4), "data");
+  EXPECT_EQ(platform::ReadLe32(h + 40), 1000u);
+}
+
+TEST_F(Clips, PlayWaveImageWaitsUntilQuiet) {
+  std::vector<uint8_t> image(44 + 2205, 100);
+  gnwin::MakeWaveHeader(image.data(), 2205, 11025, 1, 8);
+  gnwin::PlayWaveImage(image.data());
+  EXPECT_EQ(Elapsed(), 200u);
+  EXPECT_FALSE(gnwav::WavePlayer().open);
+}
+
+}  // namespace

@@ -1,0 +1,394 @@
+// The wave player on the capture device: what reaches the device, in what
+// blocks, in what format, and when (virtual time).
+#include <sys/stat.h>
+
+#include "audio/fixture.h"
+
+namespace {
+
+using audiotest::CaptureEvent;
+using audiotest::Ramp;
+using audiotest::Wav;
+using audiotest::WavSpec;
+
+class Player : public audiotest::Headless {};
+
+// What a block of m samples looks like on an 8-bit mono device.
+std::vector<uint8_t> AsQueued(std::vector<uint8_t> s) {
+  size_t m = s.size();
+  if (m < 256) s.resize(256, 128);
+  if (m != 8192) s[m - 1] = 128;
+  return s;
+}
+
+std::vector<uint8_t> Part(const std::vector<uint8_t>& v, size_t from, size_t n) {
+  return {v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(from + n)};
+}
+
+TEST_F(Player, DataOf8300BytesIsPlayedAs7936And364) {
+  std::vector<uint8_t> s = Ramp(8300, 1);
+  EXPECT_EQ(gnwav::WavePlayFile(Put("a.wav", Wav(s))), 0);
+  ASSERT_EQ(Lengths(), (std::vector<size_t>{7936, 364}));
+  EXPECT_EQ(Writes()[0].bytes, AsQueued(Part(s, 0, 7936)));
+  EXPECT_EQ(Writes()[1].bytes, AsQueued(Part(s, 7936, 364)));
+  // It returns when the sound has ended: 8300 / 11025 s, rounded up.
+  EXPECT_EQ(Elapsed(), 753u);
+  EXPECT_EQ(gnwav::WavePlayer().in_flight, 0);
+  EXPECT_FALSE(gnwav::WavePlayer().open);
+}
+
+TEST_F(Player, PieceSizesByDataSize) {
+  struct Row {
+    size_t size;
+    std::vector<size_t> pieces;
+  };
+  for (const Row& r : std::vector<Row>{{100, {256}},
+                                       {8192, {8192}},
+                                       {8193, {7936, 257}},
+                                       {8447, {7936, 511}},
+                                       {8448, {8192, 256}},
+                                       {20000, {8192, 8192, 3616}}}) {
+    platform::headless::ClearCapture();
+    EXPECT_EQ(gnwav::WavePlayFile(Put("p.wav", Wav(Ramp(r.size)))), 0);
+    EXPECT_EQ(Lengths(), r.pieces) << r.size << " bytes";
+  }
+}
+
+TEST_F(Player, ImageOf100SamplesIsOneBlockOf256) {
+  std::vector<uint8_t> s(100, 7);
+  std::vector<uint8_t> image(44 + 100);
+  platform::WriteWaveHeader(image.data(), 100);
+  std::copy(s.begin(), s.end(), image.begin() + 44);
+  gnwav::WaveQueueImage(image.data());
+  ASSERT_EQ(Writes().size(), 1u);
+  std::vector<uint8_t> want(99, 7);
+  want.resize(256, 128);  // the last sample, then 156 bytes of silence
+  EXPECT_EQ(Writes()[0].bytes, want);
+  EXPECT_EQ(Elapsed(), 0u);  // queued, not waited for
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"image 11025 8 1 100"}));
+  EXPECT_TRUE(gnwav::WaveBusy());
+}
+
+TEST_F(Player, SameFormatKeepsTheDeviceOpenAnotherRateWaitsAndReopens) {
+  std::vector<uint8_t> a(44 + 2205), b(44 + 2205), c(44 + 3200);
+  platform::WriteWaveHeader(a.data(), 2205);
+  platform::WriteWaveHeader(b.data(), 2205);
+  platform::WriteWaveHeader(c.data(), 3200, 16000);
+  gnwav::WaveQueueImage(a.data());
+  gnwav::WaveQueueImage(b.data());
+  EXPECT_EQ(Opens().size(), 1u);
+  gnwav::WaveQueueImage(c.data());
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  auto opens = Opens();
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_EQ(opens[0].format.rate, 11025u);
+  EXPECT_EQ(opens[1].format.rate, 16000u);
+  // 2 x 200 ms at 11025 Hz before the device reopens, then 200 ms more.
+  EXPECT_EQ(opens[1].at_ms - t0_, 400u);
+  EXPECT_EQ(Events(CaptureEvent::Close).size(), 2u);
+  EXPECT_EQ(Elapsed(), 600u);
+}
+
+TEST_F(Player, CutSpeechPrefersTheRapidoRecordingAndPlaysItWhole) {
+  std::vector<uint8_t> slow(3000, 150), fast(1500);
+  for (size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<uint8_t>(i % 100 == 0 ? 220 : 140);
+  std::string path = Put("letras/_52.wav", Wav(slow));
+  Put("letras/rapido/_52.wav", Wav(fast));
+  gnwav::CutSpeech = true;
+  EXPECT_EQ(gnwav::WavePlayFile(path), 0);
+  EXPECT_TRUE(gnwav::CutSpeech);
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes, AsQueued(fast));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"clip rapido/_52.wav"}));
+}
+
+TEST_F(Player, CutSpeechWithoutRapidoDropsPeriods) {
+  std::vector<uint8_t> s(1000, 128);
+  for (size_t i = 0; i < s.size(); i += 100) s[i] = 200;
+  std::string path = Put("letras/_53.wav", Wav(s));
+  mkdir(Path("letras/rapido").c_str(), 0755);
+  gnwav::CutSpeech = true;
+  EXPECT_EQ(gnwav::WavePlayFile(path), 0);
+  std::vector<uint8_t> cut = s;
+  cut.resize(gnwav::ShortenPeriods(cut.data(), 1000, 8, 11025));
+  ASSERT_EQ(cut.size(), 503u);
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes, AsQueued(cut));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"clip _53.wav"}));
+  // Stereo is never shortened.
+  platform::headless::ClearCapture();
+  WavSpec st;
+  st.channels = 2;
+  EXPECT_EQ(gnwav::WavePlayFile(Put("letras/st.wav", Wav(s, st))), 0);
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes, s);
+}
+
+TEST_F(Player, SixteenBitMonoShortenedPlaysOnAnEightBitDevice) {
+  std::vector<uint8_t> s;
+  for (int i = 0; i < 1000; ++i) {
+    s.push_back(0);
+    s.push_back(i % 100 == 0 ? 0x48 : 0x00);  // 200 and 128 after conversion
+  }
+  WavSpec spec;
+  spec.bits = 16;
+  gnwav::CutSpeech = true;
+  EXPECT_EQ(gnwav::WavePlayFile(Put("w16.wav", Wav(s, spec))), 0);
+  ASSERT_EQ(Opens().size(), 1u);
+  EXPECT_EQ(Opens()[0].format.bits, 8);
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes.size(), 503u);
+  EXPECT_EQ(Writes()[0].bytes[200], 200);
+}
+
+TEST_F(Player, FastRatePlays11025HzAt16537Hz) {
+  gnwav::FastRate = true;
+  EXPECT_EQ(gnwav::WavePlayFile(Put("f.wav", Wav(Ramp(16537)))), 0);
+  ASSERT_EQ(Opens().size(), 1u);
+  EXPECT_EQ(Opens()[0].format.rate, 16537u);
+  EXPECT_EQ(Elapsed(), 1000u);
+}
+
+TEST_F(Player, KeyWaitingBeforePlayFilePlaysNothingAndStaysQueued) {
+  gncrt::QueueKey('k');
+  EXPECT_EQ(gnwav::WavePlayFile(Put("k.wav", Wav(Ramp(5000)))), 0);
+  EXPECT_TRUE(Opens().empty());
+  EXPECT_EQ(Elapsed(), 0u);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"clip k.wav"}));
+  ASSERT_TRUE(gncrt::KeyPressed());
+  EXPECT_EQ(gncrt::ReadKey(), 'k');
+}
+
+TEST_F(Player, KeyInTheMiddleOfALongClipCutsIt) {
+  // 5 s of sound; the key comes at 1 s, inside the second block.
+  KeyAt(1000, 'q');
+  EXPECT_EQ(gnwav::WavePlayFile(Put("long.wav", Wav(Ramp(55125)))), 0);
+  EXPECT_EQ(Elapsed(), 1000u);
+  ASSERT_EQ(Events(CaptureEvent::Reset).size(), 1u);
+  EXPECT_EQ(Events(CaptureEvent::Reset)[0].at_ms - t0_, 1000u);
+  EXPECT_FALSE(gnwav::WavePlayer().open);
+  EXPECT_EQ(gnwav::WavePlayer().in_flight, 0);
+  ASSERT_TRUE(gncrt::KeyPressed());
+  EXPECT_EQ(gncrt::ReadKey(), 'q');
+}
+
+TEST_F(Player, KeyWhileTheQueueIsFullStopsQueueing) {
+  // 30 blocks of data: 16 go out at once, the key at 100 ms stops the rest.
+  KeyAt(100);
+  std::vector<uint8_t> s = Ramp(30 * 8192);
+  EXPECT_EQ(gnwav::WavePlayBlock(s.data(), static_cast<uint32_t>(s.size()), 11025, 8, 1), 0);
+  EXPECT_EQ(Writes().size(), 16u);
+  EXPECT_EQ(Elapsed(), 100u);
+  EXPECT_FALSE(gnwav::WavePlayer().open);
+}
+
+TEST_F(Player, MoreThanSixteenBlocksWaitForRoomAndKeepTheirOrder) {
+  std::vector<uint8_t> s = Ramp(20 * 8192);
+  EXPECT_EQ(gnwav::WavePlayBlock(s.data(), static_cast<uint32_t>(s.size()), 11025, 8, 1), 0);
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  auto w = Writes();
+  ASSERT_EQ(w.size(), 20u);
+  for (size_t i = 0; i < w.size(); ++i) {
+    EXPECT_EQ(w[i].bytes, Part(s, i * 8192, 8192)) << "block " << i;
+    EXPECT_EQ(w[i].block_id, i % 16 + 1) << "block " << i;
+  }
+  // Played back to back: the sound lasts exactly its length.
+  EXPECT_EQ(w.back().end_ms - w.front().start_ms, (20u * 8192 * 1000 + 11024) / 11025);
+}
+
+TEST_F(Player, ChunkIdsInOtherLetterCasesAreAccepted) {
+  WavSpec spec;
+  spec.riff = "riff";
+  spec.fmt = "FmT ";
+  spec.data_id = "DATA";
+  EXPECT_EQ(gnwav::WavePlayFile(Put("c.wav", Wav(Ramp(300), spec))), 0);
+  EXPECT_EQ(Lengths(), (std::vector<size_t>{300}));
+}
+
+TEST_F(Player, OddSizedChunkBeforeDataIsSkippedWithoutPad) {
+  WavSpec spec;
+  spec.before_data = audiotest::Chunk("LIST", "abc") + audiotest::Chunk("fact", std::string(4, '\1'));
+  std::vector<uint8_t> s = Ramp(300, 9);
+  EXPECT_EQ(gnwav::WavePlayFile(Put("o.wav", Wav(s, spec))), 0);
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes, AsQueued(s));
+}
+
+TEST_F(Player, ChunksLargerThanTheFileBufferAreReadInPieces) {
+  std::vector<uint8_t> s = Ramp(300, 3);
+  WavSpec big_fmt;
+  big_fmt.fmt_size = 20000;
+  EXPECT_EQ(gnwav::WavePlayFile(Put("bf.wav", Wav(s, big_fmt))), 0);
+  WavSpec big_skip;
+  big_skip.before_data = audiotest::Chunk("junk", std::string(30000, 'j'));
+  EXPECT_EQ(gnwav::WavePlayFile(Put("bs.wav", Wav(s, big_skip))), 0);
+  auto w = Writes();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].bytes, AsQueued(s));
+  EXPECT_EQ(w[1].bytes, AsQueued(s));
+}
+
+TEST_F(Player, FilesThatCannotBePlayed) {
+  struct Row {
+    std::string name, content;
+    int32_t result;
+  };
+  std::string good = Wav(Ramp(300));
+  WavSpec no_data;
+  no_data.data_id = "dat?";
+  WavSpec tiny_fmt;
+  tiny_fmt.fmt_size = 14;
+  std::vector<Row> rows = {
+      {"missing", "", -1},
+      {"text", "RIFX this is not a wave file", -1},
+      {"short", good.substr(0, 10), -1},
+      {"nofmt", good.substr(0, 12) + "fmx " + good.substr(16), -1},
+      {"nodata", Wav(Ramp(300), no_data), -1},
+      {"cutfmt", good.substr(0, 30), -1},
+      {"tinyfmt", Wav(Ramp(300), tiny_fmt), -1},
+      {"empty", Wav({}), 0},
+      {"datacut", good.substr(0, 44 + 100), 0},  // plays what there is
+  };
+  for (const Row& r : rows) {
+    std::string path = r.name == "missing" ? Path("nowhere.wav") : Put(r.name + ".wav", r.content);
+    EXPECT_EQ(gnwav::WavePlayFile(path), r.result) << r.name;
+  }
+  EXPECT_EQ(Lengths(), (std::vector<size_t>{256}));  // only "datacut" played: 100 bytes as 256
+}
+
+TEST_F(Player, ShortBlocksOfOtherFormatsArePaddedWithSilence) {
+  struct Row {
+    uint16_t bits, channels;
+    uint8_t silence;
+  };
+  for (const Row& r : std::vector<Row>{{16, 1, 0}, {8, 2, 128}, {16, 2, 0}}) {
+    platform::headless::ClearCapture();
+    std::vector<uint8_t> s(100, 77);
+    gnwav::WavePlayBlock(s.data(), 100, 16000, r.bits, r.channels);
+    ASSERT_EQ(Writes().size(), 1u);
+    std::vector<uint8_t> want = s;  // the last sample stays: only 8-bit mono is touched
+    want.resize(256, r.silence);
+    EXPECT_EQ(Writes()[0].bytes, want) << r.bits << " bits, " << r.channels << " channels";
+    gnwav::WaveStop();
+  }
+  // An odd length goes out as whole 16-bit frames.
+  platform::headless::ClearCapture();
+  std::vector<uint8_t> s(301, 77);
+  gnwav::WavePlayBlock(s.data(), 301, 16000, 16, 1);
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes.size(), 302u);
+  EXPECT_EQ(Writes()[0].bytes.back(), 0);
+}
+
+TEST_F(Player, RefusedPrepareLeavesNothingInFlight) {
+  platform::headless::Capture().fail_prepare = 1;
+  EXPECT_EQ(gnwav::WavePlayFile(Put("r.wav", Wav(Ramp(3 * 8192)))), 0);
+  EXPECT_EQ(Writes().size(), 2u);  // the first block was left out
+  EXPECT_EQ(gnwav::WavePlayer().in_flight, 0);
+  EXPECT_EQ(Elapsed(), (2u * 8192 * 1000 + 11024) / 11025);
+}
+
+TEST_F(Player, AlreadyAllocatedIsRetriedEvery100Ms) {
+  platform::headless::Capture().open_busy = 3;
+  std::vector<uint8_t> s(300, 1);
+  EXPECT_EQ(gnwav::WavePlayBlock(s.data(), 300, 11025, 8, 1), 0);
+  EXPECT_EQ(Elapsed(), 300u);
+  EXPECT_EQ(Opens().size(), 1u);
+  gnwav::WaveStop();
+  // 100 attempts in all, then the code is returned and nothing is queued.
+  platform::headless::Capture().open_busy = 1000;
+  uint64_t before = platform::headless::Now();
+  EXPECT_EQ(gnwav::WavePlayBlock(s.data(), 300, 11025, 8, 1), platform::kWaveAllocated);
+  EXPECT_EQ(platform::headless::Now() - before, 9900u);
+  EXPECT_EQ(platform::headless::Capture().open_busy, 900);
+  EXPECT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(gnwav::WavePlayFile(Put("b.wav", Wav(s))), platform::kWaveAllocated);
+}
+
+TEST_F(Player, BadDeviceIdIsReturnedAndNothingHangs) {
+  gnwav::WavePlayer().device_id = 5;
+  EXPECT_EQ(gnwav::WavePlayFile(Put("d.wav", Wav(Ramp(300)))), platform::kWaveBadDeviceId);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(Elapsed(), 0u);
+}
+
+TEST_F(Player, UnprepareFailureShowsItsMessageAndWaitsForEnter) {
+  struct Row {
+    int32_t code;
+    std::string message;
+  };
+  for (const Row& r : std::vector<Row>{{5, "Specified device handle is invalid."},
+                                       {6, "No device driver is present."},
+                                       {7, "Unable to allocate or lock memory."},
+                                       {33, "The data block pointed to by the pwh parameter is still in queue"},
+                                       {1, ""}}) {
+    gncrt::ClrScr();
+    platform::headless::Capture().fail_unprepare = 1;
+    platform::headless::Capture().unprepare_code = r.code;
+    // Enter comes half a second after the sound has ended.
+    KeyAt(platform::headless::Now() - t0_ + 500, 13);
+    std::vector<uint8_t> s(2205, 1);
+    gnwav::WavePlayBlock(s.data(), 2205, 11025, 8, 1);
+    uint64_t start = platform::headless::Now();
+    while (gnwav::WaveBusy()) platform::WaitMessage();
+    EXPECT_EQ(platform::headless::Now() - start, 500u) << r.code;
+    std::string row;
+    for (int x = 1; x <= gncrt::kColumns; ++x) row += static_cast<char>(gncrt::ScreenChar(x, 1));
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, r.message) << r.code;
+    EXPECT_EQ(gnwav::WavePlayer().in_flight, 0);
+    EXPECT_FALSE(gncrt::KeyPressed());
+  }
+}
+
+TEST_F(Player, DeviceListTrimsNamesAndFindIgnoresCase) {
+  platform::headless::SetCaptureDeviceNames({"  Alto-falantes USB ", "Fones\t"});
+  std::vector<std::string> list = {"old"};
+  gnwav::WaveDeviceList(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"Alto-falantes USB", "Fones"}));
+  int32_t id = 7;
+  EXPECT_TRUE(gnwav::WaveFindDevice("fones", &id));
+  EXPECT_EQ(id, 1);
+  EXPECT_FALSE(gnwav::WaveFindDevice("Fone", &id));
+  EXPECT_EQ(id, 1);
+}
+
+TEST_F(Player, SaidaDeAudioChoosesTheDeviceAtStart) {
+  platform::headless::SetCaptureDeviceNames({"Placa A", "Placa B"});
+  struct Row {
+    std::string ini;
+    int32_t id;
+  };
+  for (const Row& r : std::vector<Row>{{"[TRADUTOR]\nSAIDADEAUDIO=placa b\n", 1},
+                                       {"[TRADUTOR]\nSAIDADEAUDIO=Placa C\n", -1},
+                                       {"[TRADUTOR]\n", -1},
+                                       {"", -1}}) {
+    Ini(r.ini);
+    gnwav::ResetPlayer();
+    platform::headless::ClearCapture();
+    EXPECT_EQ(gnwav::WavePlayer().device_id, r.id) << r.ini;
+    EXPECT_EQ(gnwav::WavePlayFile(Put("s.wav", Wav(Ramp(300)))), 0);
+    ASSERT_EQ(Opens().size(), 1u);
+    EXPECT_EQ(Opens()[0].device_id, r.id);
+  }
+}
+
+TEST_F(Player, StopIsHarmlessWhenNothingPlays) {
+  gnwav::WaveStop();
+  EXPECT_FALSE(gnwav::WaveBusy());
+  EXPECT_TRUE(Opens().empty());
+}
+
+TEST_F(Player, ClipNames) {
+  struct Row {
+    std::string path, name;
+  };
+  for (const Row& r : std::vector<Row>{{"/d/som/letras/_52.wav", "_52.wav"},
+                                       {"/d/som/letras/rapido/_52.wav", "rapido/_52.wav"},
+                                       {"c:\\kelbor\\som\\letras\\rapido\\_44.wav", "rapido/_44.wav"},
+                                       {"bip.wav", "bip.wav"},
+                                       {"/x/nrapido/_1.wav", "_1.wav"}})
+    EXPECT_EQ(gnwav::ClipName(r.path), r.name) << r.path;
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// ApplySpeed hands each setting of the speed to the part that uses it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "audio/gnwav.h"
+#include "diphone/gnsint.h"
+#include "speech/config/gnconfig.h"
+#include "speech/core/speech.h"
+#include "speech/router/gnwin.h"
+#include "support/run.h"
+
+namespace {
+
+TEST(ApplySpeed, SettingsReachTheRouterTheWavePlayerAndTheSynthesizer) {
+  std::string dir = testsupport::TempDir("applyspeed");
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  testsupport::WriteFile(dir + "/config/garnel/GARNEL.INI",
+                         "[SINTETIZADOR]\n"
+                         "DIFONES4=QUATRO\nCORTAFALA4=S\nRAPIDINHO4=N\n"
+                         "PAUSAPONTO4=111\nPAUSAVIRG4=222\nPAUSADOISPONTOS4=333\n"
+                         "DIFONES2=DOIS\nRAPIDINHO2=S\n");
+  gnwin::ApplySpeed(4);
+  EXPECT_EQ(gnsint::VoiceDatabase(), "QUATRO");
+  EXPECT_TRUE(gnwav::CutSpeech);
+  EXPECT_FALSE(gnwav::FastRate);
+  EXPECT_EQ(gnwin::Speech().pause_full_stop, 111);
+  EXPECT_EQ(gnwin::Speech().pause_comma, 222);
+  EXPECT_EQ(gnwin::Speech().pause_colon, 333);
+
+  // Another speed replaces every value, the missing ones by their defaults.
+  gnwin::ApplySpeed(2);
+  EXPECT_EQ(gnsint::VoiceDatabase(), "DOIS");
+  EXPECT_FALSE(gnwav::CutSpeech);
+  EXPECT_TRUE(gnwav::FastRate);
+  EXPECT_EQ(gnwin::Speech().pause_full_stop, 250);
+  EXPECT_EQ(gnwin::Speech().pause_comma, 150);
+  EXPECT_EQ(gnwin::Speech().pause_colon, 200);
+  gnwav::FastRate = false;
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The profile-file reader: the GetPrivateProfileString semantics GARNEL.INI
+// is read with.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/profile.h"
+#include "support/run.h"
+
+namespace {
+
+using platform::GetPrivateProfileString;
+
+class Profile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testsupport::TempDir("profile");
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    file_ = dir_ + "/t.ini";
+  }
+  void Write(const std::string& text) { testsupport::WriteFile(file_, text); }
+  std::string Get(const std::string& section, const std::string& key, const std::string& def = "DEF",
+                  size_t size = 256) {
+    return GetPrivateProfileString(section, key, def, file_, size);
+  }
+  std::string dir_, file_;
+};
+
+TEST_F(Profile, NamesIgnoreCaseAndValuesAreTrimmedAndUnquoted) {
+  Write("; comment\r\n"
+        "[Tradutor]\r\n"
+        "  Velocidade  =   4  \r\n"
+        "dirLetras=\"  c:\\a b\\ \"\r\n"
+        "simples='x'\r\n"
+        "meio=a\"b\"c\r\n"
+        "so=\"\r\n"
+        "igual=a=b\r\n"
+        "vazio=\r\n"
+        "[ outra ]\r\n"
+        "VELOCIDADE=9\r\n");
+  struct Row {
+    const char* section;
+    const char* key;
+    const char* want;
+  } rows[] = {
+      {"TRADUTOR", "VELOCIDADE", "4"},
+      {"tradutor", "velocidade", "4"},
+      {"TRADUTOR", "DIRLETRAS", "  c:\\a b\\ "},  // blanks inside the quotes stay
+      {"TRADUTOR", "simples", "x"},
+      {"TRADUTOR", "meio", "a\"b\"c"},
+      {"TRADUTOR", "so", "\""},
+      {"TRADUTOR", "igual", "a=b"},  // the value starts after the first =
+      {"TRADUTOR", "vazio", ""},      // present but empty is not the default
+      {"OUTRA", "velocidade", "9"},
+      {"TRADUTOR", "falta", "DEF"},
+      {"FALTA", "VELOCIDADE", "DEF"},
+      {"TRADUTOR", "; comment", "DEF"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Get(r.section, r.key), r.want) << r.section << "/" << r.key;
+}
+
+TEST_F(Profile, FirstKeyOfTheSectionWinsAndOtherSectionsAreNotSearched) {
+  Write("[A]\nk=1\nk=2\n[B]\nj=3\n");
+  EXPECT_EQ(Get("A", "k"), "1");
+  EXPECT_EQ(Get("A", "j"), "DEF");
+  EXPECT_EQ(Get("B", "k"), "DEF");
+}
+
+TEST_F(Profile, ValueIsCutToTheBufferSize) {
+  Write("[A]\nk=abcdefghij\n");
+  EXPECT_EQ(Get("A", "k", "", 5), "abcd");
+  EXPECT_EQ(Get("A", "k", "", 1), "");
+  EXPECT_EQ(Get("A", "missing", "0123456789", 4), "012");
+  EXPECT_EQ(Get("A", "k", "", 256), "abcdefghij");
+}
+
+TEST_F(Profile, MissingFileGivesTheDefault) {
+  EXPECT_EQ(GetPrivateProfileString("A", "k", "padrao", dir_ + "/nada.ini", 256), "padrao");
+}
+
+TEST_F(Profile, BareFileNameIsLookedUpInTheSystemDirectory) {
+  testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", "[TRADUTOR]\nDIRLETRAS=/x/letras/\n");
+  EXPECT_EQ(platform::SystemDirectory(), dir_ + "/config/garnel/");
+  EXPECT_EQ(GetPrivateProfileString("TRADUTOR", "DIRLETRAS", "", "GARNEL.INI", 256), "/x/letras/");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", dir_.c_str(), 1);
+  EXPECT_EQ(platform::SystemDirectory(), dir_ + "/.config/garnel/");
+  EXPECT_EQ(GetPrivateProfileString("TRADUTOR", "DIRLETRAS", "d", "GARNEL.INI", 256), "d");
+}
+
+TEST_F(Profile, Utf8ValuesAreGivenInCodePage1252AndOthersKeptAsBytes) {
+  Write("\xEF\xBB\xBF[VIDEO]\nFONTE=Fonte Mon\xC3\xB3tona\nLATIN=Mon\xF3tona\n");
+  EXPECT_EQ(Get("VIDEO", "FONTE"), "Fonte Mon\xF3tona");
+  EXPECT_EQ(Get("VIDEO", "LATIN"), "Mon\xF3tona");
+}
+
+}  // namespace

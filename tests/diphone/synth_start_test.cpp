@@ -1,0 +1,110 @@
+// Start-up of the synthesizer: directories, database files, rules and
+// respellings; what is left after a failed start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "diphone/gnsint.h"
+#include "diphone/gntradutor.h"
+#include "synth_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct StartCase {
+  const char* what;
+  std::function<void(const synthtest::Voice&)> spoil;
+  int result;
+  bool needs_translator;  // the result comes from the rule translator's loading
+};
+
+bool TranslatorChecksFiles() { return !gntradutor::LoadLetterRules("/nonexistent/regras.rgr"); }
+
+const StartCase kCases[] = {
+    {"everything present", [](const synthtest::Voice&) {}, 0, false},
+      {"no letters directory", [](const synthtest::Voice& v) { fs::remove_all(v.letters); }, 1, false},
+      {"letters path is a file",
+       [](const synthtest::Voice& v) {
+         fs::remove_all(v.letters);
+         synthtest::WriteText(v.letters, "x");
+       },
+       1, false},
+      {"no diphone directory", [](const synthtest::Voice& v) { fs::remove_all(v.diphones); }, 1, false},
+      {"no index", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.IND"); }, 1, false},
+      {"no data file", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.DIF"); }, 1, false},
+      {"index named in lower case", [](const synthtest::Voice& v) {
+         fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/teste.ind");
+       }, 1, false},
+      {"no rules", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/regras.rgr"); }, 2, true},
+      {"no respellings", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/portug.exc"); }, 2, true},
+};
+
+void CheckStart(bool translator_cases) {
+  synthtest::InitHeadless();
+  for (const StartCase& c : kCases) {
+    if (c.needs_translator != translator_cases) continue;
+    synthtest::Voice v = synthtest::MakeVoice("start");
+    synthtest::WriteDatabase(v.diphones, "TESTE", {{"$A", {300, 30, 300}}});
+    c.spoil(v);
+    gnsint::SetVoiceDatabase("TESTE");
+    EXPECT_EQ(gnsint::StartSynthesizer(), c.result) << c.what;
+    // Closing is safe whatever happened, and a closed synthesizer is silent.
+    gnsint::CloseSynthesizer();
+    synthtest::Capture capture;
+    capture.Start();
+    gnsint::SpeakPhonemes("[A]", 0);
+    capture.Stop();
+    EXPECT_TRUE(capture.images.empty()) << c.what;
+    gnsint::CloseSynthesizer();
+  }
+}
+
+TEST(SynthStart, ReportsADirectoryOrDatabaseFileThatCannotBeOpened) { CheckStart(false); }
+
+TEST(SynthStart, ReportsRulesOrRespellingsThatCannotBeRead) {
+  if (!TranslatorChecksFiles()) GTEST_SKIP() << "the rule translator of this build does not read its files";
+  CheckStart(true);
+}
+
+TEST(SynthStart, BuiltInDirectoriesAreThoseOfTheDataRoot) {
+  synthtest::InitHeadless();
+  synthtest::Voice v = synthtest::MakeVoice("root");
+  // No directory keys: c:\kelbor\som\letras and c:\kelbor\som\difones.
+  synthtest::WriteText(v.root + "/config/garnel/GARNEL.INI", "[TRADUTOR]\n");
+  std::string data_root = v.root + "/share";
+  fs::create_directories(data_root + "/som/letras");
+  fs::create_directories(data_root + "/som/difones");
+  fs::copy(v.diphones, data_root + "/som/difones");
+  synthtest::WriteDatabase(data_root + "/som/difones", "DIFONES2", {{"$A", {300, 30, 300}}});
+  const char* old = std::getenv("GARNEL_DATA_ROOT");
+  std::string saved = old ? old : "";
+  setenv("GARNEL_DATA_ROOT", data_root.c_str(), 1);
+  gnsint::SetVoiceDatabase("DIFONES2");
+  EXPECT_EQ(gnsint::StartSynthesizer(), 0);
+  gnsint::CloseSynthesizer();
+  fs::remove(data_root + "/som/difones/DIFONES2.DIF");
+  EXPECT_EQ(gnsint::StartSynthesizer(), 1);
+  gnsint::CloseSynthesizer();
+  if (old) setenv("GARNEL_DATA_ROOT", saved.c_str(), 1);
+  else unsetenv("GARNEL_DATA_ROOT");
+}
+
+TEST(SynthStart, WindowsStylePathsInTheConfiguration) {
+  synthtest::InitHeadless();
+  synthtest::Voice v = synthtest::MakeVoice("winpath");
+  synthtest::WriteDatabase(v.diphones, "TESTE", {{"$A", {300, 30, 300}}});
+  std::string letters = v.letters, diphones = v.diphones;
+  for (char& c : letters)
+    if (c == '/') c = '\\';
+  for (char& c : diphones)
+    if (c == '/') c = '\\';
+  synthtest::WriteText(v.root + "/config/garnel/GARNEL.INI",
+                       "[TRADUTOR]\ndirLetras=" + letters + "\\\nDIRDIFONES=" + diphones + "\n");
+  gnsint::SetVoiceDatabase("TESTE");
+  EXPECT_EQ(gnsint::StartSynthesizer(), 0);
+  gnsint::CloseSynthesizer();
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The number reader: the words of a number, the clips they are played
+// from, and how the clips are joined into buffers.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/wavhdr.h"
+#include "reading/gnlenum.h"
+#include "speech/core/clips.h"
+#include "support/run.h"
+
+namespace {
+
+using gnlenum::NumberToWords;
+
+TEST(NumberToWords, Table) {
+  struct Row {
+    int32_t n;
+    const char* words;
+  } rows[] = {
+      {0, "zero"},
+      {1, "um"},
+      {16, "dezesseis"},
+      {17, "dezessete"},
+      {21, "vinte e um"},
+      {100, "cem"},
+      {101, "cento e um"},
+      {120, "cento e vinte"},
+      {300, "trezentos"},
+      {1000, "mil "},
+      {1001, "mil e um"},
+      {1100, "mil e cem"},
+      {1234, "mil e duzentos e trinta e quatro"},
+      {2000, "dois mil "},
+      {21000, "vinte e um mil "},
+      {1000000, "um milh\xe3o "},
+      {2500000, "dois milh\xf5" "es e quinhentos mil "},
+      {999999, "novecentos e noventa e nove mil e novecentos e noventa e nove"},
+      {1000001, "um milh\xe3o e um"},
+      {2000000000, "dois bilh\xf5" "es "},
+      {2147483647, "dois bilh\xf5" "es cento e quarenta e sete milh\xf5" "es quatrocentos e oitenta e tres mil e "
+                   "seiscentos e quarenta e sete"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(NumberToWords(r.n), r.words) << r.n;
+}
+
+TEST(ClipNames, FoldingCutAndGender) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(gnlenum::ClipNames("dezessete", 0), V{"_dezeset.wav"});
+  EXPECT_EQ(gnlenum::ClipNames("dezesseis", 0), V{"_dezesse.wav"});
+  EXPECT_EQ(gnlenum::ClipNames("um milh\xe3o ", 0), (V{"_um.wav", "_milhao.wav"}));
+  EXPECT_EQ(gnlenum::ClipNames("dois milh\xf5" "es e trilh\xf5" "es", 0),
+            (V{"_dois.wav", "_milhoes.wav", "_e.wav", "_trilhoe.wav"}));
+  EXPECT_EQ(gnlenum::ClipNames("quatrocentos quatorze cinquenta", 0),
+            (V{"_quatroc.wav", "_quatorz.wav", "_cinquen.wav"}));
+  EXPECT_EQ(gnlenum::ClipNames("um", 1), V{"_uma.wav"});
+  EXPECT_EQ(gnlenum::ClipNames("dois", 1), V{"_duas.wav"});
+  EXPECT_EQ(gnlenum::ClipNames("vinte e um", 1), (V{"_vinte.wav", "_e.wav", "_uma.wav"}));
+  EXPECT_EQ(gnlenum::ClipNames("um mil", 1), (V{"_um.wav", "_mil.wav"}));
+  EXPECT_EQ(gnlenum::ClipNames("doze", 1), V{"_doze.wav"});
+  EXPECT_EQ(gnlenum::ClipNames("mil ", 0), V{"_mil.wav"});
+  EXPECT_EQ(gnlenum::ClipNames("", 0), V{});
+}
+
+// Each fixture clip is one byte value repeated; a played buffer is read
+// back as the clips it holds.
+class PlayWords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testsupport::TempDir("letras");
+    saved_ = gnwin::Clips();
+    gnwin::Clips().letters = dir_ + "/";
+    gnlenum::Reader().play = [this](const uint8_t* image) { Played(image); };
+  }
+  void TearDown() override {
+    gnlenum::ResetReader();
+    gnwin::Clips() = saved_;
+  }
+  void Clip(const std::string& word, uint8_t value, size_t samples) {
+    std::string file(44, 'H');
+    file += std::string(samples, static_cast<char>(value));
+    testsupport::WriteFile(dir_ + "/_" + word + ".wav", file);
+    names_[value] = word;
+  }
+  void Played(const uint8_t* image) {
+    uint32_t size = platform::ReadLe32(image + 40);
+    EXPECT_EQ(platform::ReadLe32(image + 24), 11025u);
+    EXPECT_EQ(platform::ReadLe16(image + 22), 1u);
+    EXPECT_EQ(platform::ReadLe16(image + 34), 8u);
+    std::vector<std::string> clips;
+    for (uint32_t i = 0; i < size;) {
+      uint8_t v = image[44 + i];
+      uint32_t j = i;
+      while (j < size && image[44 + j] == v) ++j;
+      clips.push_back(names_.count(v) ? names_[v] + ":" + std::to_string(j - i) : "?");
+      i = j;
+    }
+    buffers_.push_back(clips);
+  }
+  std::string dir_;
+  gnwin::ClipDirs saved_;
+  std::map<uint8_t, std::string> names_;
+  std::vector<std::vector<std::string>> buffers_;
+};
+
+using Buffers = std::vector<std::vector<std::string>>;
+
+TEST_F(PlayWords, GenderChangesOnlyTheLastWord) {
+  Clip("um", 1, 10);
+  Clip("uma", 2, 11);
+  Clip("vinte", 3, 12);
+  Clip("e", 4, 13);
+  Clip("mil", 5, 14);
+  Clip("dois", 6, 15);
+  Clip("duas", 7, 16);
+  struct Row {
+    const char* words;
+    int gender;
+    Buffers want;
+  } rows[] = {
+      {"um", 0, {{"um:10"}}},
+      {"um", 1, {{"uma:11"}}},
+      {"dois", 1, {{"duas:16"}}},
+      {"vinte e um", 1, {{"vinte:12", "e:13", "uma:11"}}},
+      {"vinte e um", 0, {{"vinte:12", "e:13", "um:10"}}},
+      {"um mil", 1, {{"um:10", "mil:14"}}},
+      {"mil ", 0, {{"mil:14"}}},
+  };
+  for (const Row& r : rows) {
+    buffers_.clear();
+    gnlenum::PlayWords(r.words, r.gender);
+    EXPECT_EQ(buffers_, r.want) << r.words << " gender " << r.gender;
+  }
+}
+
+TEST_F(PlayWords, TildeWordAndSeventeen) {
+  Clip("um", 1, 5);
+  Clip("milhao", 2, 6);
+  Clip("dezeset", 3, 7);
+  Clip("dezesse", 4, 8);
+  gnlenum::PlayWords(NumberToWords(1000000), 0);
+  gnlenum::PlayWords(NumberToWords(17), 0);
+  gnlenum::PlayWords(NumberToWords(16), 0);
+  EXPECT_EQ(buffers_, (Buffers{{"um:5", "milhao:6"}, {"dezeset:7"}, {"dezesse:8"}}));
+}
+
+TEST_F(PlayWords, MissingClipIsSkippedAndNothingPlaysWithoutClips) {
+  Clip("vinte", 3, 12);
+  Clip("um", 1, 10);
+  gnlenum::PlayWords("vinte e um", 0);
+  EXPECT_EQ(buffers_, (Buffers{{"vinte:12", "um:10"}}));
+  buffers_.clear();
+  gnlenum::PlayWords("quinze", 0);
+  EXPECT_TRUE(buffers_.empty());
+}
+
+TEST_F(PlayWords, ClipsBeyondTheBufferArePlayedInParts) {
+  // 999999: novecentos e noventa e nove mil e novecentos e noventa e nove
+  Clip("novecen", 1, 9000);
+  Clip("e", 2, 2000);
+  Clip("noventa", 3, 8000);
+  Clip("nove", 4, 7000);
+  Clip("mil", 5, 6000);
+  gnlenum::PlayWords(NumberToWords(999999), 0);
+  EXPECT_EQ(buffers_, (Buffers{{"novecen:9000", "e:2000", "noventa:8000", "e:2000", "nove:7000"},
+                               {"mil:6000", "e:2000", "novecen:9000", "e:2000", "noventa:8000", "e:2000"},
+                               {"nove:7000"}}));
+}
+
+TEST_F(PlayWords, BufferFilledExactlyIsNotSplit) {
+  Clip("vinte", 1, 10000);
+  Clip("e", 2, 10000);
+  Clip("um", 3, 10000);
+  gnlenum::PlayWords("vinte e um", 0);
+  EXPECT_EQ(buffers_, (Buffers{{"vinte:10000", "e:10000", "um:10000"}}));
+}
+
+TEST_F(PlayWords, ClipLongerThanTheBufferIsPlayedOnItsOwn) {
+  Clip("vinte", 1, 100);
+  Clip("e", 2, 45000);
+  Clip("um", 3, 200);
+  gnlenum::PlayWords("vinte e um", 0);
+  EXPECT_EQ(buffers_, (Buffers{{"vinte:100"}, {"e:45000"}, {"um:200"}}));
+  buffers_.clear();
+  gnlenum::PlayWords("e", 0);
+  EXPECT_EQ(buffers_, (Buffers{{"e:45000"}}));
+}
+
+TEST_F(PlayWords, ClipShorterThanItsHeaderGivesNoSamples) {
+  testsupport::WriteFile(dir_ + "/_um.wav", "curto");
+  Clip("e", 2, 3);
+  gnlenum::PlayWords("um e um", 0);
+  EXPECT_EQ(buffers_, (Buffers{{"e:3"}}));
+}
+
+}  // namespace
