@@ -1,9 +1,13 @@
 #include "console/keys.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "console/GnCrt.h"
 #include "console/window.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/trace.h"
 
 namespace gncrt {
 namespace {
@@ -40,6 +44,21 @@ constexpr uint8_t kNumberSign = '#';
 constexpr uint8_t kNoChar = 254;
 
 BrailleState braille;
+
+// With GARNEL_TRACE_KEYS set, every entry queued is a "keys" trace line:
+// that is how tests of the real window see what the keyboard gave.
+bool TraceKeys() {
+  static const bool on = std::getenv("GARNEL_TRACE_KEYS") != nullptr;
+  return on;
+}
+
+void Put(uint8_t b) {
+  if (QueueKey(b) && TraceKeys()) platform::TraceLine("keys " + std::to_string(b));
+}
+
+void Put2(uint8_t a, uint8_t b) {
+  if (QueueKey2(a, b) && TraceKeys()) platform::TraceLine("keys " + std::to_string(a) + " " + std::to_string(b));
+}
 
 uint8_t ChordBit(uint32_t vk) {
   switch (vk) {
@@ -98,7 +117,7 @@ void TranslateChar(uint8_t c, uint32_t mods) {
   if (KeyRoom() < 1) return;
   if (c == 8) c = ctrl ? 127 : 8;
   else if (c == 13) c = ctrl ? 10 : 13;
-  QueueKey(c);
+  Put(c);
 }
 
 void TranslateKeyDown(uint32_t vk, uint32_t mods) {
@@ -116,11 +135,11 @@ void TranslateKeyDown(uint32_t vk, uint32_t mods) {
       return;
     }
     if (vk >= '0' && vk <= '9') {
-      QueueKey2(0, kCtrlAltDigit[vk - '0']);
+      Put2(0, kCtrlAltDigit[vk - '0']);
       return;
     }
     if (IsLetterKey(vk)) {
-      QueueKey2(0, kCtrlAltLetter[vk - 'A']);
+      Put2(0, kCtrlAltLetter[vk - 'A']);
       return;
     }
   }
@@ -135,7 +154,7 @@ void TranslateKeyDown(uint32_t vk, uint32_t mods) {
   for (const KeyEntry& e : kKeyTable) {
     if (e.vk != vk) continue;
     uint8_t code = ctrl ? e.ctrl_code : (e.ctrl_code == 255 && shift) ? 254 : e.code;
-    QueueKey2(0, code);
+    Put2(0, code);
     return;
   }
 }
@@ -162,7 +181,7 @@ bool ChordKeyUp(uint32_t vk, uint32_t mods) {
     r = kBraille[braille.chord];
     if (braille.mode == 2) r = Mode2(r);
   }
-  if (r != kNoChar && Console().key_count <= kKeyQueueSize - 1) QueueKey(r);
+  if (r != kNoChar && Console().key_count <= kKeyQueueSize - 1) Put(r);
   braille.chord = 0;
   return true;
 }

@@ -1,9 +1,15 @@
 #include "console/window.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <vector>
 
 #include "console/GnCrt.h"
 #include "console/keys.h"
+#include "console/video.h"
+#include "platform/cp1252.h"
+#include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/surface.h"
 #include "platform/trace.h"
@@ -14,16 +20,49 @@ namespace {
 
 struct WindowState {
   bool check_break = true;
-  bool fixed_colours = false;
-  int32_t braille_setting = 0;
   std::function<void(uint32_t)> wave_done;
   std::vector<uint8_t> tone_image;
+  bool procedure = true;  // false once the default procedure stands in
 };
 
 WindowState win;
 
-const uint8_t* Row(int y) { return &Console().chars[y * kColumns]; }
-const uint8_t* RowAttr(int y) { return &Console().attrs[y * kColumns]; }
+int LowWord(uint32_t v) { return static_cast<int>(v & 0xFFFF); }
+int HighWord(uint32_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
+
+void Paint(const platform::Message& m) {
+  auto lp = static_cast<uint32_t>(m.lparam);
+  PaintRect({LowWord(m.wparam), HighWord(m.wparam), LowWord(lp) - LowWord(m.wparam), HighWord(lp) - HighWord(m.wparam)});
+}
+
+// The platform's own handling of a system key: Alt+F4 closes the window.
+void DefaultSysKey(const platform::Message& m) {
+  if (m.wparam == platform::VK_F4 && (m.mods & platform::ModAlt)) platform::PostMessage({platform::MsgType::Close, 0, 0, 0});
+}
+
+// The title is the program's file name.
+std::string ModuleFileName() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string name = n > 0 ? platform::Utf8ToCp1252(std::string_view(path, static_cast<size_t>(n))) : "tavrim18";
+  if (name.size() > 80) name.resize(80);
+  return name;
+}
+
+// Ends the program while the window stands: the window says so.
+void ExitProcedure() {
+  if (!Console().created || !win.procedure) return;
+  platform::Window().SetTitle("Programa terminado");
+  SetCheckBreak(false);
+  win.procedure = false;
+}
+
+struct ModuleStart {
+  ModuleStart() {
+    VideoState().title = ModuleFileName();
+    platform::SetExitHook([] { ExitProcedure(); });
+  }
+} module_start;
 
 }  // namespace
 
@@ -31,6 +70,7 @@ void SetWaveDoneHandler(std::function<void(uint32_t)> handler) { win.wave_done =
 
 void DispatchMessage(const platform::Message& m) {
   using platform::MsgType;
+  if (!win.procedure) return;
   switch (m.type) {
     case MsgType::Char:
       TranslateChar(static_cast<uint8_t>(m.wparam), m.mods);
@@ -39,7 +79,7 @@ void DispatchMessage(const platform::Message& m) {
       TranslateKeyDown(m.wparam, m.mods);
       break;
     case MsgType::SysKeyDown:
-      TranslateSysKeyDown(m.wparam, m.mods);
+      if (!TranslateSysKeyDown(m.wparam, m.mods)) DefaultSysKey(m);
       break;
     case MsgType::KeyUp:
       ChordKeyUp(m.wparam, m.mods);
@@ -49,6 +89,7 @@ void DispatchMessage(const platform::Message& m) {
       break;
     case MsgType::Close:
       DoneConsole();
+      break;
     case MsgType::FocusGained:
       Console().focused = true;
       if (Console().reading) ShowCaret();
@@ -58,7 +99,16 @@ void DispatchMessage(const platform::Message& m) {
       Console().focused = false;
       break;
     case MsgType::Paint:
-      RepaintAll();
+      if (Console().created) Paint(m);
+      break;
+    case MsgType::MouseDown:
+      if (m.wparam == 3) MagnifierDown(LowWord(static_cast<uint32_t>(m.lparam)), HighWord(static_cast<uint32_t>(m.lparam)));
+      break;
+    case MsgType::MouseMove:
+      MagnifierMove(LowWord(static_cast<uint32_t>(m.lparam)), HighWord(static_cast<uint32_t>(m.lparam)));
+      break;
+    case MsgType::MouseUp:
+      if (m.wparam == 3) MagnifierUp();
       break;
     default:
       // System characters, system key-ups and the wake-up messages need
@@ -70,6 +120,14 @@ void DispatchMessage(const platform::Message& m) {
 void CreateConsoleWindow() {
   State& s = Console();
   if (s.created) return;
+  platform::Surface& w = platform::Window();
+  Video& v = VideoState();
+  v.settings = ReadVideoSettings(w.WorkArea());
+  s.text_attr = InitialTextAttr(v.settings);
+  w.CreateFont({v.settings.face, v.settings.char_width, v.settings.char_height, v.settings.weight});
+  v.metrics = w.Metrics();
+  v.frame = w.Frame();
+  // Creation allocates the screen.
   s.created = true;
   for (int i = 0; i < kColumns * kRows; ++i) {
     s.chars[i] = ' ';
@@ -77,44 +135,59 @@ void CreateConsoleWindow() {
   }
   s.wind_min = {0, 0};
   s.wind_max = {kColumns - 1, kRows - 1};
-  platform::Window().Create(kColumns, kRows);
-  SetBrailleMode(win.braille_setting);
+  win.procedure = true;
+  w.Create(ComputeWindowSpec(v, w.ScreenRect(), s.screen_size.y));
+  RepaintAll();
+  SetBrailleMode(v.settings.braille_mode);
 }
 
 void DestroyConsoleWindow() {
   RemoveCaret();
+  StopTone();
+  win.procedure = false;
   platform::Window().Destroy();
 }
 
 void DrawStretch(int row, int l, int r) {
   if (r <= l) return;
-  platform::Window().DrawRow(Console().wind_min.y + row, Console().wind_min.x + l, Console().wind_min.x + r,
-                             Row(Console().wind_min.y + row), RowAttr(Console().wind_min.y + row));
+  const State& s = Console();
+  DrawCells(s.wind_min.y + row, s.wind_min.x + l, s.wind_min.x + r);
+  platform::Window().Update();
 }
 
-void ScrollOneRow() { platform::Window().ScrollUp(Console().text_attr); }
+void ScrollOneRow() {
+  const State& s = Console();
+  ScrollWindowUp(s.text_attr, s.wind_max.y - s.wind_min.y + 1);
+}
 
-void RepaintAll() { platform::Window().RepaintAll(Console().chars, Console().attrs); }
+void RepaintAll() {
+  platform::Surface& w = platform::Window();
+  PaintRect({0, 0, w.ClientWidth(), w.ClientHeight()});
+}
 
 void ShowCaret() {
   State& s = Console();
   s.caret_shown = true;
-  platform::Window().ShowCaret(s.wind_min.x + s.cursor.x, s.wind_min.y + s.cursor.y);
+  PlaceCaret(s.wind_min.x + s.cursor.x, s.wind_min.y + s.cursor.y);
 }
 
 void RemoveCaret() {
   State& s = Console();
   if (!s.caret_shown) return;
   s.caret_shown = false;
-  platform::Window().HideCaret();
+  DropCaret();
 }
 
 void StartTone(uint16_t f) {
   StopTone();
   if (f == 0) return;
+  win.tone_image = ToneImage(f);
   platform::TraceLine("tone " + std::to_string(f));
-  std::vector<uint8_t>& img = win.tone_image;
-  img.assign(44 + 11025 + 2, 0);
+  platform::Sound().PlayLoop(win.tone_image.data(), win.tone_image.size());
+}
+
+std::vector<uint8_t> ToneImage(uint16_t f) {
+  std::vector<uint8_t> img(44 + 11025 + 2, 0);
   const int period = 11025 / f;
   const int half = period / 2;
   int k = 0;
@@ -126,10 +199,10 @@ void StartTone(uint16_t f) {
     s = 44 + (k * 11025) / f;
   }
   img[s - 1] = 128;
-  uint32_t data_size = static_cast<uint32_t>(s - 44);
+  auto data_size = static_cast<uint32_t>(s - 44);
   platform::WriteWaveHeader(img.data(), data_size);
   img.resize(44 + data_size);
-  platform::Sound().PlayLoop(img.data(), img.size());
+  return img;
 }
 
 void StopTone() {
@@ -148,8 +221,19 @@ void BreakProgram() {
 }
 
 void TextBackground(uint8_t colour) {
-  if (win.fixed_colours) return;
+  InitConsole();
+  if (VideoState().settings.fixed_colours) return;
   Console().text_attr = static_cast<uint8_t>((Console().text_attr & 15) | (colour * 16));
+}
+
+void RunExitProcedure() { ExitProcedure(); }
+bool WindowProcedureInPlace() { return win.procedure; }
+
+void ResetWindow() {
+  StopTone();
+  win.check_break = true;
+  win.procedure = true;
+  ResetVideo();
 }
 
 }  // namespace gncrt

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -27,9 +28,17 @@ void RemoveCaret();
 // Looping square-wave tone (Braille mode changes).
 void StartTone(uint16_t hz);
 void StopTone();
+// The tone's WAV image: about one second of square wave at f Hz.
+std::vector<uint8_t> ToneImage(uint16_t f);
 
 bool CheckBreak();
 void SetCheckBreak(bool on);
+
+// What runs when the program ends while the window stands.
+void RunExitProcedure();
+bool WindowProcedureInPlace();
+// Back to the state at module start (tests).
+void ResetWindow();
 
 // Ends the program at once: caret removed, exit code 255 (break, quit).
 [[noreturn]] void BreakProgram();

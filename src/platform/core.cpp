@@ -24,6 +24,7 @@ struct Core {
   bool headless = false;
   Backend* backend = nullptr;
   std::vector<std::function<void()>> exit_hooks;
+  uint32_t key_mods = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -64,7 +65,14 @@ bool PeekMessage(Message& out) {
   if (c.queue.empty()) return false;
   out = c.queue.front();
   c.queue.pop_front();
+  if (out.type >= MsgType::KeyDown && out.type <= MsgType::SysChar) c.key_mods = out.mods;
   return true;
+}
+
+uint32_t KeyMods() {
+  Core& c = C();
+  std::lock_guard<std::mutex> lock(c.mu);
+  return c.key_mods;
 }
 
 bool QueueEmpty() {

@@ -2,21 +2,11 @@
 // installed by the backend at start.
 #include "platform/clipboard.h"
 #include "platform/sound.h"
+#include "platform/headless/surface.h"
 #include "platform/surface.h"
 
 namespace platform {
 namespace {
-
-class NoSurface final : public Surface {
- public:
-  bool Create(int, int) override { return true; }
-  void Destroy() override {}
-  void DrawRow(int, int, int, const uint8_t*, const uint8_t*) override {}
-  void ScrollUp(uint8_t) override {}
-  void RepaintAll(const uint8_t*, const uint8_t*) override {}
-  void ShowCaret(int, int) override {}
-  void HideCaret() override {}
-};
 
 class NoSound final : public SoundLoop {
  public:
@@ -43,17 +33,17 @@ class MemoryClipboard final : public Clipboard {
   bool has_ = false;
 };
 
-NoSurface no_surface;
 NoSound no_sound;
 MemoryClipboard memory_clipboard;
-Surface* surface = &no_surface;
+// Until a backend installs its window, drawing lands in memory.
+Surface* surface = nullptr;
 SoundLoop* sound = &no_sound;
 Clipboard* clipboard = &memory_clipboard;
 
 }  // namespace
 
-Surface& Window() { return *surface; }
-void SetWindow(Surface* s) { surface = s ? s : &no_surface; }
+Surface& Window() { return surface ? *surface : *headless::MemorySurface(); }
+void SetWindow(Surface* s) { surface = s; }
 SoundLoop& Sound() { return *sound; }
 void SetSound(SoundLoop* s) { sound = s ? s : &no_sound; }
 Clipboard& Clip() { return *clipboard; }

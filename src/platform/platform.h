@@ -67,6 +67,10 @@ bool PeekMessage(Message& out);
 // next scheduled event, or ends the run when nothing is left to happen).
 void WaitMessage();
 
+// Modifier state as of the last key or character message taken from the
+// queue (what GetKeyState answers on Windows).
+uint32_t KeyMods();
+
 // Milliseconds since start (virtual in headless runs).
 uint64_t TickMs();
 // Lets ms pass. Headless: scheduled events inside the span happen in order.

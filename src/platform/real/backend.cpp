@@ -1,27 +1,81 @@
-// The real backend. Without a window (the speech tool) it only needs a
-// queue that other threads post to.
+// The real backend: SDL events are the message source once the window is
+// wanted; without a window (the speech tool) only other threads post, and
+// the wait is on the queue itself.
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/backend.h"
+#include "platform/clipboard.h"
+#include "platform/msgbox.h"
+#include "platform/sdl/sdl_parts.h"
+#include "platform/surface.h"
 
 namespace platform {
 namespace {
 
+bool HasDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return true;
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  return false;
+}
+
 class RealSource final : public Backend {
  public:
   bool Start(const Options& opts, std::string* error) override {
-    if (opts.want_window) {
+    main_thread_ = std::this_thread::get_id();
+    if (!opts.want_window) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "1");
+    if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error)
         *error = "Este programa precisa de uma tela gráfica para abrir a sua janela, "
                  "e nenhuma foi encontrada (DISPLAY vazio). Use --headless para rodar sem tela.";
       return false;
     }
+    wake_type_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+    SetWindow(sdl::SdlWindow());
+    SetClip(sdl::SdlClipboard());
+    SetMessageBoxer(sdl::SdlMessageBox());
+    video_ = true;
     return true;
   }
-  void Poll() override {}
-  void Wait() override { WaitForPost(-1); }
-  void Wake() override {}
+
+  void Poll() override {
+    if (!video_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == wake_type_) continue;
+      // The event after a key down tells AltGr from Alt by its text.
+      SDL_Event next;
+      bool has_next = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+      sdl::TranslateEvent(e, has_next ? &next : nullptr);
+    }
+  }
+
+  void Wait() override {
+    if (video_) SDL_WaitEvent(nullptr);
+    else WaitForPost(-1);
+  }
+
+  void Wake() override {
+    if (!video_ || std::this_thread::get_id() == main_thread_) return;
+    SDL_Event e{};
+    e.type = wake_type_;
+    SDL_PushEvent(&e);
+  }
+
   void Stop() override {}
+
+ private:
+  std::atomic<bool> video_{false};
+  uint32_t wake_type_ = 0;
+  std::thread::id main_thread_;
 };
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "speech/launch/gnopen.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/launcher.h"
+#include "platform/trace.h"
+#include "speech/config/gnconfig.h"
+#include "speech/core/clips.h"
+#include "speech/core/speech.h"
+#include "speech/router/gnwin.h"
+
+namespace gnopen {
+namespace {
+
+constexpr size_t kMaxText = 255;
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool IsWebAddress(const std::string& t) {
+  return StartsWith(t, "http://") || StartsWith(t, "https://") || StartsWith(t, "www.");
+}
+
+// The three characters after the first dot, or the first three when there
+// is no dot, upper-cased.
+std::string FileType(const std::string& t) {
+  size_t dot = t.find('.');
+  std::string type = dot == std::string::npos ? t.substr(0, 3) : t.substr(dot + 1, 3);
+  return gnwin::UpperText(type);
+}
+
+// A drive path, a path from the root the Windows way, or a Linux absolute path.
+bool IsAbsolute(const std::string& t) {
+  if (t.size() >= 2 && t[1] == ':' && std::isalpha(static_cast<unsigned char>(t[0]))) return true;
+  return !t.empty() && (t[0] == '\\' || t[0] == '/');
+}
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  std::string d = std::filesystem::current_path(ec).string();
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
+}  // namespace
+
+Target ResolveTarget(const std::string& text, const std::string& cwd,
+                     const std::function<std::string(const std::string&)>& config) {
+  std::string t = text.substr(0, kMaxText);
+  Target target;
+  if (IsWebAddress(t)) {
+    target.program = config("PROG.HTM");
+    target.argument = t;
+    if (target.program.empty()) {
+      target.document = true;
+      target.program = t;
+      target.argument.clear();
+    } else {
+      target.program = gnwin::LocalPath(target.program);
+    }
+    return target;
+  }
+  std::string type = FileType(t);
+  if (type == "EXE" || type == "COM") {
+    if (IsAbsolute(t)) {
+      target.program = gnwin::LocalPath(t);
+    } else {
+      std::string d = cwd;
+      if (d.empty() || (d.back() != '/' && d.back() != '\\')) d += '/';
+      target.program = gnwin::LocalPath(d + t);
+    }
+    return target;
+  }
+  std::string program = config("PROG." + type);
+  if (program.empty()) {
+    target.document = true;
+    target.program = gnwin::LocalPath(t);
+  } else {
+    target.program = gnwin::LocalPath(program);
+    target.argument = gnwin::LocalPath(t);
+  }
+  return target;
+}
+
+void OpenTarget(const std::string& text) {
+  if (text.empty()) return;
+  Target target = ResolveTarget(text, CurrentDirectory(),
+                                [](const std::string& key) { return gnconfig::ConfigValue("GARNEL", key); });
+  gnwin::WaitUntilQuiet();
+  std::string line = "open " + platform::TraceString(target.program);
+  if (!target.argument.empty()) line += " " + platform::TraceString(target.argument);
+  platform::TraceLine(line);
+  std::string error;
+  platform::Launcher& launcher = platform::Launch();
+  bool started = target.document ? launcher.OpenDocument(target.program, &error)
+                 : target.argument.empty() ? launcher.Run(target.program, {}, &error)
+                                           : launcher.Run(target.program, {target.argument}, &error);
+  if (!started) platform::TraceLine("open failed " + platform::TraceString(target.program) + " " + platform::TraceString(error));
+  gnwin::WaitUntilQuiet();
+}
+
+}  // namespace gnopen
