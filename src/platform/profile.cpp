@@ -68,6 +68,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
       std::string t = Trim(line);
       if (t.empty() || t[0] == ';') continue;
       if (t[0] == '[') {
+        // Only the first section of that name is searched.
+        if (in_section) break;
         size_t close = t.find(']');
         in_section = close != std::string::npos && SameName(Trim(t.substr(1, close - 1)), section);
         continue;

@@ -31,6 +31,7 @@ TEST_P(ScriptCase, TraceMatches) {
   o.script = c.script;
   o.ini = c.ini;
   o.files = c.files;
+  o.no_ini = c.no_ini;
   testsupport::Run run = testsupport::RunProgram(o);
   std::vector<std::string> got = testsupport::Only(run.trace, c.only);
   std::string all;

@@ -164,7 +164,7 @@ TEST_F(Config, SpeedSettingsReadTheKeysOfThatSpeed) {
 TEST_F(Config, SpeedSettingsDefaultsWhenMissing) {
   SystemIni("[SINTETIZADOR]\n");
   gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(2);
-  EXPECT_EQ(s.database, "");
+  EXPECT_EQ(s.database, "DIFONES2");  // the installation's database of the speed
   EXPECT_EQ(s.cut, 0);
   EXPECT_EQ(s.keep, 0);
   EXPECT_EQ(s.word_pause, 0);
@@ -176,9 +176,10 @@ TEST_F(Config, SpeedSettingsDefaultsWhenMissing) {
 }
 
 TEST_F(Config, InvalidNumbersInSpeedSettings) {
-  SystemIni("[SINTETIZADOR]\nCORTEFON3=12x\nSOBRAFON3=7x\nINTERPAL3=abc\nCORTAFALA3=nao\nRAPIDINHO3=\n"
+  SystemIni("[SINTETIZADOR]\nDIFONES3=\nCORTEFON3=12x\nSOBRAFON3=7x\nINTERPAL3=abc\nCORTAFALA3=nao\nRAPIDINHO3=\n"
             "PAUSAPONTO3=9.5\nPAUSAVIRG3=12x\nPAUSADOISPONTOS3=\n");
   gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(3);
+  EXPECT_EQ(s.database, "DIFONES3");
   EXPECT_EQ(s.cut, 12);  // the value read so far counts here
   EXPECT_EQ(s.keep, 0);
   EXPECT_EQ(s.word_pause, 0);

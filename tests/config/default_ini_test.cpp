@@ -45,7 +45,7 @@ TEST_F(DefaultIni, EverySpeedHasAllItsSettingsAsNumbers) {
   ASSERT_EQ(Install("/dados"), 0);
   for (int n = 1; n <= 5; ++n) {
     const std::string s = std::to_string(n);
-    EXPECT_EQ(gnconfig::ReadSpeedSettings(n).database, "DIFONES" + s) << n;  // one database per speed
+    EXPECT_EQ(gnconfig::ReadSpeedSettings(n).database, "DIFONES" + s) << n;
     for (const char* key : {"CORTEFON", "SOBRAFON", "INTERPAL", "PAUSAPONTO", "PAUSAVIRG", "PAUSADOISPONTOS"}) {
       bool valid = false;
       gnconfig::ReadInteger(gnconfig::ConfigValue("SINTETIZADOR", key + s), &valid);

@@ -60,10 +60,11 @@ TEST_F(Profile, NamesIgnoreCaseAndValuesAreTrimmedAndUnquoted) {
 }
 
 TEST_F(Profile, FirstKeyOfTheSectionWinsAndOtherSectionsAreNotSearched) {
-  Write("[A]\nk=1\nk=2\n[B]\nj=3\n");
+  Write("[A]\nk=1\nk=2\n[B]\nj=3\n[a]\nlater=4\n");
   EXPECT_EQ(Get("A", "k"), "1");
   EXPECT_EQ(Get("A", "j"), "DEF");
   EXPECT_EQ(Get("B", "k"), "DEF");
+  EXPECT_EQ(Get("A", "later"), "DEF");  // a second [A] is not searched
 }
 
 TEST_F(Profile, ValueIsCutToTheBufferSize) {

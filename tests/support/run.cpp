@@ -82,7 +82,7 @@ Run RunProgram(const RunOptions& o) {
   // as a set-up machine has: the session cannot start without a voice database name.
   std::string default_ini = std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI";
   if (!o.ini.empty()) WriteFile(config + "/garnel/GARNEL.INI", o.ini);
-  else if (fs::exists(default_ini)) WriteFile(config + "/garnel/GARNEL.INI", ReadFile(default_ini));
+  else if (!o.no_ini && fs::exists(default_ini)) WriteFile(config + "/garnel/GARNEL.INI", ReadFile(default_ini));
   for (const auto& [name, content] : o.files) WriteFile(dir + "/" + name, content);
   std::string script = dir + "/script.txt", trace = dir + "/trace.txt";
   WriteFile(script, o.script);
@@ -202,6 +202,8 @@ bool ParseCase(const std::string& path, Case* c, std::string* error) {
       std::stringstream ss(line.substr(5));
       std::string k;
       while (ss >> k) c->only.push_back(k);
+    } else if (line == "@noini") {
+      c->no_ini = true;
     } else if (line == "@ini") {
       block = &c->ini;
     } else if (line.rfind("@file ", 0) == 0) {

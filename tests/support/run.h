@@ -18,7 +18,8 @@ struct RunOptions {
   std::vector<std::string> args;          // after --headless/--script/--trace; {trace}, {script} replaced
   std::string script;                     // script text (tavrim18 only)
   std::map<std::string, std::string> files;  // relative path -> content, in the run's folder
-  std::string ini;                        // GARNEL.INI of the system directory; empty: none
+  std::string ini;                        // GARNEL.INI of the system directory; empty: the default
+  bool no_ini = false;                    // no GARNEL.INI in the system directory at all
   std::string data_root;                  // empty: the build's data root
   bool headless = true;
   bool add_trace = true;
@@ -39,6 +40,7 @@ struct Case {
   std::vector<std::string> only;
   std::string script;
   std::string ini;
+  bool no_ini = false;  // "@noini": the system directory holds no GARNEL.INI
   std::map<std::string, std::string> files;
   std::vector<std::string> expected;
   std::string program = "tavrim18";

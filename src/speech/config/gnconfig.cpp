@@ -127,7 +127,10 @@ SpeedSettings ReadSpeedSettings(int32_t speed) {
     return ok ? v : def;
   };
   SpeedSettings s;
+  // Without a name the synthesizer could not start: the installation's
+  // database for this speed stands in.
   s.database = value("DIFONES").substr(0, 8);
+  if (s.database.empty()) s.database = "DIFONES" + n;
   s.cut = ReadInteger(value("CORTEFON"));
   s.keep = number("SOBRAFON", 0);
   s.word_pause = number("INTERPAL", 0);

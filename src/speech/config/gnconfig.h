@@ -32,7 +32,7 @@ const std::string& ProgramDirectory();
 // The keys of section SINTETIZADOR for one speed, read as the session
 // hands them on.
 struct SpeedSettings {
-  std::string database;  // DIFONESn, first 8 characters
+  std::string database;  // DIFONESn, first 8 characters; missing or empty: "DIFONESn"
   int32_t cut = 0;       // CORTEFONn, the value read so far even when invalid
   int32_t keep = 0;      // SOBRAFONn
   int32_t word_pause = 0;  // INTERPALn
