@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "console/GnCrt.h"
 #include "diphone/gnsint.h"
 #include "platform/trace.h"
 #include "synth_fixture.h"
@@ -134,6 +135,43 @@ TEST_F(Synth, OutputGoesOutInBuffersOfAtMost63956Samples) {
   }
   EXPECT_EQ(Say("[zA][xA]"), "ZA 63900 | XA 200");
   EXPECT_EQ(Say("[lA]"), "LA 65000");
+}
+
+TEST_F(Synth, AWaitingKeyDoesNotStopTheWorkThroughTheText) {
+  // The wave player stays silent while the key waits; every buffer is
+  // still made and handed over, and nothing hangs.
+  gnsint::SetSynthesisParams(400, 0, 0);
+  ASSERT_TRUE(gncrt::QueueKey('a'));
+  Say("[zA][xA][lA]");
+  EXPECT_EQ(capture.Sizes(), (std::vector<size_t>{63900, 200, 63956, 1044}));
+  EXPECT_TRUE(gncrt::KeyPressed());
+  gncrt::ClearKeys();
+}
+
+TEST_F(Synth, LetterClipsAreReadFromTheirDataChunk) {
+  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  std::string fmt = "fmt " + le32(16) + std::string(16, '\x01');
+  // B: no data chunk; C: not a RIFF file; D: identifiers in other case; E: data claims more than there is.
+  synthtest::WriteText(voice.letters + "/_66.wav", "RIFF" + le32(100) + "WAVE" + fmt + "LIST" + le32(2) + "ab");
+  synthtest::WriteText(voice.letters + "/_67.wav", "RIFX" + le32(100) + "WAVE" + fmt + "data" + le32(3) + "\x46\x46\x46");
+  synthtest::WriteText(voice.letters + "/_68.wav", "riff" + le32(100) + "WAVE" + std::string("FMT ") + le32(16) +
+                                                       std::string(16, '\x01') + "DATA" + le32(3) + "\x46\x46\x46");
+  synthtest::WriteText(voice.letters + "/_69.wav", "RIFF" + le32(100) + "WAVE" + fmt + "data" + le32(5000) + "\x46\x46");
+  const std::pair<const char*, const char*> cases[] = {
+      {"[ /_B]", ""},
+      {"[ /_C]", ""},
+      {"[ /_D]", "c70 3"},
+      {"[ /_E]", "c70 2"},
+      // Codes 0 to 9 make two-character names: a missing one is the noise burst.
+      {"[ /_\x01]", "noise 300"},
+  };
+  std::map<uint8_t, std::string> labels = kLabels;
+  labels[0x46] = "c70";
+  for (const auto& [phonemes, heard] : cases) {
+    capture.images.clear();
+    gnsint::SpeakPhonemes(phonemes, 0);
+    EXPECT_EQ(capture.Describe(labels), heard) << phonemes;
+  }
 }
 
 TEST_F(Synth, TraceShowsThePhonemeText) {

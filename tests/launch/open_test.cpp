@@ -1,0 +1,172 @@
+// What a word opens, and the real launcher running a program with exactly
+// the arguments it was given.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/launcher.h"
+#include "platform/trace.h"
+#include "speech/launch/gnopen.h"
+#include "support/run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct OpenCase {
+  const char* name;
+  std::string text;
+  std::map<std::string, std::string> config;  // keys of section GARNEL
+  bool document;
+  std::string program;
+  std::string argument;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+class ResolveCases : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(ResolveCases, ProgramAndArgument) {
+  const OpenCase& c = GetParam();
+  gnopen::Target t = gnopen::ResolveTarget(c.text, "/home/ana/docs", [&](const std::string& key) {
+    auto it = c.config.find(key);
+    return it == c.config.end() ? std::string() : it->second;
+  });
+  EXPECT_EQ(t.document, c.document);
+  EXPECT_EQ(t.program, c.program);
+  EXPECT_EQ(t.argument, c.argument);
+}
+
+const std::map<std::string, std::string> kBrowser = {{"PROG.HTM", "firefox"}};
+
+const OpenCase kCases[] = {
+    {"Https", "https://exemplo.com.br/a?b=1", kBrowser, false, "firefox", "https://exemplo.com.br/a?b=1"},
+    {"Http", "http://exemplo.com.br", kBrowser, false, "firefox", "http://exemplo.com.br"},
+    {"Www", "www.exemplo.com.br", kBrowser, false, "firefox", "www.exemplo.com.br"},
+    {"WwwWithoutBrowserGoesToDesktop", "www.exemplo.com.br", {}, true, "www.exemplo.com.br", ""},
+    // Upper case is no address: typed by its first dot, here COM, a program.
+    {"UpperHttpIsNoAddress", "HTTP://EXEMPLO.COM", kBrowser, false, "/home/ana/docs/HTTP://EXEMPLO.COM", ""},
+    {"UpperHttpTypedByDot", "HTTP://x.txt", {{"PROG.TXT", "gedit"}}, false, "gedit", "HTTP://x.txt"},
+    {"UpperWwwIsNoAddress", "WWW.X.ORG", {{"PROG.X.O", "nada"}}, false, "nada", "WWW.X.ORG"},
+    {"ProgramInCurrentDirectory", "calc.exe", kBrowser, false, "/home/ana/docs/calc.exe", ""},
+    {"ProgramTypeInUpperCase", "Jogo.CoM", {}, false, "/home/ana/docs/Jogo.CoM", ""},
+    {"ProgramInSubdirectory", "bin\\calc.exe", {}, false, "/home/ana/docs/bin/calc.exe", ""},
+    {"ProgramWithDrive", "c:\\x\\calc.exe", {}, false, "/x/calc.exe", ""},
+    {"ProgramFromRoot", "\\x\\calc.exe", {}, false, "/x/calc.exe", ""},
+    {"ProgramLinuxAbsolute", "/opt/x/calc.exe", {}, false, "/opt/x/calc.exe", ""},
+    {"DocumentWithProgram", "carta.txt", {{"PROG.TXT", "c:\\prog\\editor"}}, false, "/prog/editor", "carta.txt"},
+    {"DocumentWithoutProgram", "carta.txt", {}, true, "carta.txt", ""},
+    {"DocumentWithEmptyProgram", "carta.txt", {{"PROG.TXT", ""}}, true, "carta.txt", ""},
+    {"DocumentPathTheWindowsWay", "cartas\\maio.txt", {}, true, "cartas/maio.txt", ""},
+    {"TypeFromFirstDot", "nome.longo.doc", {{"PROG.LON", "abre-lon"}, {"PROG.DOC", "errado"}}, false, "abre-lon",
+     "nome.longo.doc"},
+    {"ShortType", "nota.tx", {{"PROG.TX", "editor"}}, false, "editor", "nota.tx"},
+    {"NoDotTypeFromFirstThree", "leiame", {{"PROG.LEI", "leitor"}}, false, "leitor", "leiame"},
+    {"ShellSignsStayInTheName", "a;b $(rm -rf x) `id` c.txt", {{"PROG.TXT", "editor"}}, false, "editor",
+     "a;b $(rm -rf x) `id` c.txt"},
+    {"ShellSignsInAProgramName", "x;rm -rf y.exe", {}, false, "/home/ana/docs/x;rm -rf y.exe", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ResolveCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResolveTarget, KeepsFirst255Characters) {
+  std::string text = "www." + std::string(300, 'a');
+  gnopen::Target t = gnopen::ResolveTarget(text, "/", [](const std::string&) { return std::string("b"); });
+  EXPECT_EQ(t.argument, text.substr(0, 255));
+}
+
+TEST(ResolveTarget, CurrentDirectoryWithSeparatorIsNotDoubled) {
+  gnopen::Target t = gnopen::ResolveTarget("calc.exe", "/", [](const std::string&) { return std::string(); });
+  EXPECT_EQ(t.program, "/calc.exe");
+}
+
+class Recorder final : public platform::Launcher {
+ public:
+  bool Run(const std::string& program, const std::vector<std::string>& args, std::string*) override {
+    runs.push_back({program});
+    runs.back().insert(runs.back().end(), args.begin(), args.end());
+    return true;
+  }
+  bool OpenDocument(const std::string& target, std::string*) override {
+    documents.push_back(target);
+    return true;
+  }
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> documents;
+};
+
+TEST(OpenTarget, DocumentGoesToTheDesktopAndProgramsRunWithOneArgument) {
+  Recorder r;
+  platform::SetLauncher(&r);
+  gnopen::OpenTarget("carta;rm x.txt");
+  gnopen::OpenTarget("");
+  platform::SetLauncher(nullptr);
+  EXPECT_EQ(r.documents, (std::vector<std::string>{"carta;rm x.txt"}));
+  EXPECT_TRUE(r.runs.empty());
+}
+
+// A script that writes each argument it got on a line of its own.
+std::string ArgumentWriter(const std::string& dir) {
+  std::string path = dir + "/args";
+  testsupport::WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"\n");
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(RealLauncher, RunsTheProgramWithExactlyTheArgumentGiven) {
+  std::string dir = testsupport::TempDir("launch");
+  std::string program = ArgumentWriter(dir);
+  std::string argument = "a;b $(touch " + dir + "/injected) `touch " + dir + "/also` c && touch " + dir + "/third";
+  std::string error;
+  ASSERT_TRUE(platform::RealLauncher().Run(program, {argument}, &error)) << error;
+  platform::WaitLaunched();
+  EXPECT_EQ(testsupport::ReadFile(program + ".out"), argument + "\n");
+  EXPECT_FALSE(fs::exists(dir + "/injected"));
+  EXPECT_FALSE(fs::exists(dir + "/also"));
+  EXPECT_FALSE(fs::exists(dir + "/third"));
+}
+
+TEST(RealLauncher, NameWithShellSignsRunsNothingElse) {
+  std::string dir = testsupport::TempDir("launch");
+  fs::path back = fs::current_path();
+  fs::current_path(dir);
+  // touch with one argument makes exactly one file of that name; a shell
+  // would have made the others.
+  std::string name = "x;touch injected;$(touch also) `touch more` y";
+  std::string error;
+  bool started = platform::RealLauncher().Run("touch", {name}, &error);
+  platform::WaitLaunched();
+  fs::current_path(back);
+  ASSERT_TRUE(started) << error;
+  EXPECT_TRUE(fs::exists(dir + "/" + name));
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(RealLauncher, MissingProgramIsReported) {
+  std::string error;
+  EXPECT_FALSE(platform::RealLauncher().Run("/nao/existe/programa", {}, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RealLauncher, ProgramThatFailsIsNotedInTheTrace) {
+  std::string trace = testsupport::TempDir("launch") + "/trace.txt";
+  ASSERT_TRUE(platform::TraceOpen(trace));
+  std::string error;
+  ASSERT_TRUE(platform::RealLauncher().Run("false", {}, &error)) << error;
+  platform::WaitLaunched();
+  platform::TraceClose();
+  EXPECT_EQ(testsupport::ReadFile(trace), "open failed \"false\" status 1\n");
+}
+
+}  // namespace
