@@ -10,6 +10,7 @@
 #include "reading/gnlenum.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
 
 namespace garnel {
@@ -102,6 +103,7 @@ const std::vector<Command>& Commands() {
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
       {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
        voicebuild::VoiceBuildCommand},
+      {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
   };
   return commands;
 }
