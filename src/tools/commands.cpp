@@ -10,6 +10,7 @@
 #include "reading/gnlenum.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "voices/gnsapi.h"
 #include "tools/voicebuild.h"
 
 namespace garnel {
@@ -41,8 +42,12 @@ int Say(const std::vector<std::string>& args) {
     return 1;
   }
   gnwin::StartSession(0, "");
-  // The diphone synthesizer: clips, numbers and words cut into pieces.
-  if (engine == "diphone") gnwin::Speech().engine_open = false;
+  // The diphone synthesizer: clips, numbers and words cut into pieces,
+  // whatever voice engine the configuration names.
+  if (engine == "diphone" && gnwin::Speech().engine_open) {
+    gnsapi::EngineClose();
+    gnwin::Speech().engine_open = false;
+  }
   gnwin::SpeakText(platform::Utf8ToCp1252(text));
   gnwin::WaitUntilQuiet();
   gnwin::EndSession();
