@@ -10,8 +10,9 @@
 #include "reading/gnlenum.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
-#include "voices/gnsapi.h"
+#include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
+#include "voices/gnsapi.h"
 
 namespace garnel {
 namespace {
@@ -107,6 +108,7 @@ const std::vector<Command>& Commands() {
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
       {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
        voicebuild::VoiceBuildCommand},
+      {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
   };
   return commands;
 }

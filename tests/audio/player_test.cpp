@@ -392,3 +392,58 @@ TEST_F(Player, ClipNames) {
 }
 
 }  // namespace
+
+namespace {
+
+class WavOut : public audiotest::Headless {
+ protected:
+  void TearDown() override {
+    Headless::TearDown();
+    platform::headless::InstallCapture("");
+  }
+};
+
+TEST_F(WavOut, EverythingPlayedGoesIntoOneFileWithItsGapsAndCuts) {
+  std::string path = Path("sessao.wav");
+  platform::headless::InstallCapture(path);
+  std::vector<uint8_t> a(2205, 100);  // 200 ms
+  gnwav::WavePlayBlock(a.data(), 2205, 11025, 8, 1);
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  gncrt::Delay(300);
+  std::vector<uint8_t> b;  // 100 ms of 16-bit samples of 1000
+  for (int i = 0; i < 1600; ++i) b.insert(b.end(), {0xE8, 0x03});
+  gnwav::WavePlayBlock(b.data(), static_cast<uint32_t>(b.size()), 16000, 16, 1);
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  KeyAt(650);  // 50 ms into a sound of a second
+  std::vector<uint8_t> c(11025, 150);
+  gnwav::WavePlayBlock(c.data(), 11025, 11025, 8, 1);
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  platform::headless::InstallCapture("");
+
+  std::string f = testsupport::ReadFile(path);
+  ASSERT_GE(f.size(), 44u);
+  auto* h = reinterpret_cast<const uint8_t*>(f.data());
+  EXPECT_EQ(f.substr(0, 4), "RIFF");
+  EXPECT_EQ(platform::ReadLe32(h + 4), f.size() - 8);
+  EXPECT_EQ(platform::ReadLe16(h + 22), 1);
+  EXPECT_EQ(platform::ReadLe32(h + 24), 22050u);
+  EXPECT_EQ(platform::ReadLe16(h + 34), 16);
+  EXPECT_EQ(platform::ReadLe32(h + 40), f.size() - 44);
+  std::vector<int16_t> s;
+  for (size_t i = 44; i + 1 < f.size(); i += 2) s.push_back(static_cast<int16_t>(platform::ReadLe16(h + i)));
+  // 200 ms of the first sound, 300 ms of silence, 100 ms of the second, and
+  // 50 ms of the third until the key cut it: 4410 + 6615 + 2205 + 1102.
+  ASSERT_EQ(s.size(), 14332u);
+  auto all = [&](size_t from, size_t to, int16_t v) {
+    for (size_t i = from; i < to; ++i)
+      if (s[i] != v) return false;
+    return true;
+  };
+  // The last sample of each 8-bit block is silence, reached by interpolation.
+  EXPECT_TRUE(all(0, 4406, (100 - 128) * 256));
+  EXPECT_TRUE(all(4408, 11025, 0));
+  EXPECT_TRUE(all(11025, 13230, 1000));
+  EXPECT_TRUE(all(13230, 14332, (150 - 128) * 256));
+}
+
+}  // namespace

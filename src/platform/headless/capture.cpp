@@ -17,6 +17,8 @@ class WavFile {
   static constexpr uint32_t kRate = 22050;
 
   bool Open(const std::string& path) {
+    Close();
+    if (path.empty()) return true;
     f_ = std::fopen(path.c_str(), "wb");
     if (!f_) return false;
     uint8_t h[kWaveHeaderSize];
@@ -25,6 +27,11 @@ class WavFile {
     std::fwrite(h, 1, sizeof h, f_);
     Finish();
     return true;
+  }
+
+  void Close() {
+    if (f_) std::fclose(f_);
+    *this = WavFile{};
   }
 
   // Played bytes of format f that began sounding at start_ms.
@@ -235,7 +242,7 @@ CaptureOut& Device() {
 }  // namespace
 
 WaveOut* InstallCapture(const std::string& wav_out) {
-  if (!wav_out.empty() && !Device().OpenFile(wav_out))
+  if (!Device().OpenFile(wav_out))
     std::fprintf(stderr, "Não foi possível criar o arquivo de som %s\n", wav_out.c_str());
   return &Device();
 }

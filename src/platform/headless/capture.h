@@ -32,7 +32,8 @@ struct CaptureLog {
   int fail_unprepare = 0;
 };
 
-// The device installed for headless runs; wav_out empty: no file.
+// The device installed for headless runs; wav_out empty: no file (a file
+// already being written is closed).
 WaveOut* InstallCapture(const std::string& wav_out);
 CaptureLog& Capture();
 void ClearCapture();

@@ -1,5 +1,6 @@
 #include "speech/core/clips.h"
 
+#include <cctype>
 #include <random>
 #include <vector>
 
