@@ -381,6 +381,23 @@ TEST_F(RealWindowTest, OpensAtTheComputedSizeAndKeysReachTheQueue) {
   EXPECT_EQ(Trace().back(), "exit 255");
 }
 
+// On a Brazilian keyboard AltGr types plain characters, dead keys compose,
+// and digits with Ctrl give nothing (as on Windows).
+TEST_F(RealWindowTest, BrazilianKeyboard) {
+  std::string setxkbmap = FindProgram("setxkbmap");
+  ASSERT_FALSE(setxkbmap.empty()) << "setxkbmap is not installed";
+  pid_t p = Spawn({setxkbmap, "-display", x_.name(), "-model", "abnt2", "-layout", "br"}, {"PATH=/usr/bin:/bin"},
+                  "/dev/null", "/dev/null");
+  ASSERT_EQ(WaitExit(p, 10s), 0);
+  Launch("");
+  Keys({"ISO_Level3_Shift+q", "dead_acute", "a", "shift+dead_tilde", "a", "ccedilla", "ctrl+1", "alt+c",
+        "ctrl+alt+c", "ISO_Level3_Shift+e", "Up"});  // AltGr+e is the degree sign here
+  std::vector<std::string> want = {"keys 47", "keys 225", "keys 226", "keys 231", "keys 0 46", "keys 176", "keys 0 72"};
+  EXPECT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(QueuedKeys(), want);
+}
+
 TEST_F(RealWindowTest, ColourTableShowsNumberZeroWhiteOnNumberOneYellow) {
   Launch("TABCORES=15,14\nCORFUNDO=1\nCORLETRA=0\n");
   TypeEcho({"8", "8"});
