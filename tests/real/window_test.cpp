@@ -427,6 +427,45 @@ TEST_F(RealWindowTest, MissingLetterColourIsWhite) {
   EXPECT_TRUE(s.Has(0, 0, 16, 30, Rgb{255, 255, 255}));
 }
 
+// 27 values typed into the line input, one a line: the screen scrolls
+// three times and shows values 4 to 27 on rows 1 to 24, by copying pixels
+// (LENTO=S; cells of 10 x 20 keep the window clear of the screen's bottom)
+// or by repainting; the two images are the same.
+class RealScrollTest : public RealWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RealScrollTest, ScrolledScreenShowsTheLastLines) {
+  const int cw = 10, ch = 20;
+  Launch(std::string("LARGURALETRA=10\nALTURALETRA=20\nLENTO=") + GetParam() + "\n");
+  // Pixels are copied only in the active window: focus it as a window
+  // manager would.
+  Xdotool({"windowfocus", "--sync", std::to_string(win_)});
+  std::vector<std::string> keys;
+  for (int v = 1; v <= 27; ++v) keys.insert(keys.end(), {"Return", std::to_string(v % 10), "Return"});
+  Keys(keys);
+  ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + keys.size(); },
+                        30s));
+  Shot s = SettledShot();
+  ASSERT_EQ(s.h, 25 * ch);
+  auto cell = [&](int row) {
+    std::vector<Rgb> px;
+    for (int y = row * ch; y < row * ch + ch; ++y)
+      for (int x = 0; x < cw; ++x) px.push_back(s.at(x, y));
+    return px;
+  };
+  for (int row = 0; row < 24; ++row) {
+    EXPECT_TRUE(s.Has(0, row * ch, cw, row * ch + ch, Rgb{255, 255, 255})) << "row " << row;
+    if (row + 10 < 24) {
+      EXPECT_EQ(cell(row), cell(row + 10)) << "rows " << row << " and " << row + 10;
+    }
+    if (row + 1 < 24) {
+      EXPECT_NE(cell(row), cell(row + 1)) << "rows " << row << " and " << row + 1;
+    }
+  }
+  EXPECT_FALSE(s.Has(0, 24 * ch, cw * 79, 24 * ch + ch / 2, Rgb{255, 255, 255}));  // the cursor's row is empty
+}
+
+INSTANTIATE_TEST_SUITE_P(Lento, RealScrollTest, ::testing::Values("S", "N"));
+
 TEST_F(RealWindowTest, CornerNoOpensMaximized) {
   Launch("CANTOTELA=NAO\n");
   std::vector<std::string> st = NetState();
