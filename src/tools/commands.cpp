@@ -12,6 +12,7 @@
 #include "speech/router/gnwin.h"
 #include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
+#include "voices/gnsapi.h"
 
 namespace garnel {
 namespace {
@@ -42,8 +43,12 @@ int Say(const std::vector<std::string>& args) {
     return 1;
   }
   gnwin::StartSession(0, "");
-  // The diphone synthesizer: clips, numbers and words cut into pieces.
-  if (engine == "diphone") gnwin::Speech().engine_open = false;
+  // The diphone synthesizer: clips, numbers and words cut into pieces,
+  // whatever voice engine the configuration names.
+  if (engine == "diphone" && gnwin::Speech().engine_open) {
+    gnsapi::EngineClose();
+    gnwin::Speech().engine_open = false;
+  }
   gnwin::SpeakText(platform::Utf8ToCp1252(text));
   gnwin::WaitUntilQuiet();
   gnwin::EndSession();

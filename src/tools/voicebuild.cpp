@@ -137,7 +137,10 @@ Result Build(const Options& opts) {
   hash.Add(kBuilderVersion);
   hash.Add(r.voice);
   hash.Add(platform::EspeakVersion());
-  for (const char* f : {"clips.tsv", "fonemas.tsv", "unidades.txt", "regras.rgr", "portug.exc"}) hash.Add(ReadWhole(src + "/" + f));
+  for (const char* f : {"clips.tsv", "fonemas.tsv", "unidades.txt", "regras.rgr", "portug.exc"}) {
+    hash.Add(fs::exists(src + "/" + f) ? "+" : "-");
+    hash.Add(ReadWhole(src + "/" + f));
+  }
   for (int rate : kSpeedRates) hash.Add(std::to_string(rate));
   for (const std::string& u : units) hash.Add(u + "=" + unit_phonemes[u]);
   const std::string stamp_path = opts.out + "/som/.voicebuild-stamp";
@@ -145,6 +148,8 @@ Result Build(const Options& opts) {
   if (!opts.force && ReadWhole(stamp_path) == stamp) {
     bool all = true;
     for (const std::string& f : OutputsToCheck(opts.out, clips)) all = all && fs::exists(f);
+    for (const char* f : {"regras.rgr", "portug.exc"})
+      all = all && (!fs::exists(src + "/" + f) || fs::exists(DiphoneDir(opts.out) + "/" + f));
     if (all) {
       r.ok = r.skipped = true;
       r.clips = clips.size();

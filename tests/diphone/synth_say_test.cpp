@@ -49,20 +49,23 @@ uint64_t ImageBytes(const std::vector<std::string>& trace, size_t* images) {
 }
 
 TEST(SynthSay, DiphoneEngineSpeaksThroughTheSynthesizer) {
-  Installed in = Install("say");
-  testsupport::RunOptions o;
-  o.program = "garnel";
-  o.args = {"say", "--headless", "--trace", "{trace}", "-e", "diphone", "bata"};
-  o.ini = in.ini;
-  o.data_root = in.data_root;
-  testsupport::Run run = testsupport::RunProgram(o);
-  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
-  std::vector<std::string> phonemes = testsupport::Only(run.trace, {"phonemes"});
-  ASSERT_EQ(phonemes.size(), 1u);
-  size_t images = 0;
-  EXPECT_GT(ImageBytes(run.trace, &images), 0u);
-  EXPECT_GE(images, 1u);
-  EXPECT_EQ(testsupport::Only(run.trace, {"engine"}).size(), 0u);
+  // Also when the configuration names a voice engine.
+  for (std::string engine_key : {"", "[TRADUTOR]\nSAPI=Sim\n[SERVFALA]\nTIPOSAPI=5\n"}) {
+    Installed in = Install("say");
+    testsupport::RunOptions o;
+    o.program = "garnel";
+    o.args = {"say", "--headless", "--trace", "{trace}", "-e", "diphone", "bata"};
+    o.ini = in.ini + engine_key;
+    o.data_root = in.data_root;
+    testsupport::Run run = testsupport::RunProgram(o);
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    std::vector<std::string> phonemes = testsupport::Only(run.trace, {"phonemes"});
+    ASSERT_EQ(phonemes.size(), 1u) << engine_key;
+    size_t images = 0;
+    EXPECT_GT(ImageBytes(run.trace, &images), 0u);
+    EXPECT_GE(images, 1u);
+    EXPECT_EQ(testsupport::Only(run.trace, {"engine"}).size(), 0u) << engine_key;
+  }
 }
 
 TEST(SynthSay, UnknownEngineIsRefused) {
@@ -135,9 +138,7 @@ TEST(SynthSay, MissingDatabaseStopsTheSessionWithItsNumber) {
   std::string screen;
   for (const std::string& l : run.trace) screen += l + "\n";
   screen += run.stdout_text;
-  size_t error = screen.find("Erro de inicializa");
-  ASSERT_NE(error, std::string::npos) << screen;
-  EXPECT_EQ(screen.substr(screen.find(':', error), 3), ": 1") << screen;
+  EXPECT_NE(screen.find("Erro de inicialização: 1"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Banco de dados de voz: DIFONES2"), std::string::npos) << screen;
   EXPECT_TRUE(testsupport::Only(run.trace, {"image"}).empty());
 }

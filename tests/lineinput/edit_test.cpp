@@ -307,3 +307,18 @@ TEST_F(EditFieldTest, LongTextIsCutToMaximumLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditFieldTest, LastRowFieldLeavesTheLastCellAlone) {
+  gncrt::ClrScr();
+  gncrt::GotoXY(1, 24);
+  gncrt::WriteText("linha de cima");
+  fieldtest::Schedule({"key Enter"});
+  std::string text(80, 'x');
+  gnedit::EditField(text, 1, 25, true, 80, 80);
+  EXPECT_EQ(ScreenRow(25, 1, 80), std::string(79, 'x') + " ");
+  EXPECT_EQ(ScreenRow(24, 1, 13), "linha de cima");  // nothing scrolled
+}
+
+}  // namespace
