@@ -120,7 +120,7 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
   State& s = S();
   if (reserved <= kMaxSamples && got <= reserved) {
     ReserveOutput(reserved);
-    std::memcpy(s.buffer.data() + s.fill, p, got);
+    if (got > 0) std::memcpy(s.buffer.data() + s.fill, p, got);
     s.fill += got;
     return;
   }
