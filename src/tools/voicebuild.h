@@ -24,6 +24,7 @@ struct Symbol {
   std::string name;  // upper case, as in unit names
   char kind = 'c';   // v vowel, d diphthong, s semivowel, c onset consonant, f final-only consonant
   std::string plain, circ, til;  // espeak-ng mnemonics
+  std::string other;             // semivowel before its vowel; consonant alone
 };
 struct PhonemeTable {
   std::vector<Symbol> symbols;  // longest names first
