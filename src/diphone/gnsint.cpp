@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -71,6 +72,21 @@ bool IsDirectory(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The file of dir named name, its letters in any case, as the names in the
+// configuration were written for a system that ignores case; name itself
+// when no file matches.
+std::string FindFile(const std::string& dir, const std::string& name) {
+  std::string exact = dir + name;
+  struct stat st {};
+  if (stat(exact.c_str(), &st) == 0) return exact;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    std::string found = e.path().filename().string();
+    if (strcasecmp(found.c_str(), name.c_str()) == 0) return dir + found;
+  }
+  return exact;
+}
+
 // A directory key of section TRADUTOR, as a Linux path ending in '/';
 // empty when the directory does not exist.
 std::string ReadDirectory(const char* key, const char* def) {
@@ -104,7 +120,7 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
   State& s = S();
   if (reserved <= kMaxSamples && got <= reserved) {
     ReserveOutput(reserved);
-    std::memcpy(s.buffer.data() + s.fill, p, got);
+    if (got > 0) std::memcpy(s.buffer.data() + s.fill, p, got);
     s.fill += got;
     return;
   }
@@ -372,14 +388,14 @@ int StartSynthesizer() {
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", "c:\\kelbor\\som\\difones");
   if (s.diphone_dir.empty()) return 1;
-  std::ifstream in(s.diphone_dir + s.database + ".IND", std::ios::binary);
+  std::ifstream in(FindFile(s.diphone_dir, s.database + ".IND"), std::ios::binary);
   if (!in) return 1;
   s.index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   s.count = s.index.size() / kEntrySize;
-  s.data = std::fopen((s.diphone_dir + s.database + ".DIF").c_str(), "rb");
+  s.data = std::fopen(FindFile(s.diphone_dir, s.database + ".DIF").c_str(), "rb");
   if (!s.data) return 1;
-  if (!gntradutor::LoadLetterRules(s.diphone_dir + "regras.rgr")) return 2;
-  if (!gntradutor::LoadWordExceptions(s.diphone_dir + "portug.exc")) return 2;
+  if (!gntradutor::LoadLetterRules(FindFile(s.diphone_dir, "regras.rgr"))) return 2;
+  if (!gntradutor::LoadWordExceptions(FindFile(s.diphone_dir, "portug.exc"))) return 2;
   s.buffer.assign(kOutputSize, 0);
   s.fill = kHeaderSize;
   return 0;

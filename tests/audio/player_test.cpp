@@ -149,6 +149,40 @@ TEST_F(Player, FastRatePlays11025HzAt16537Hz) {
   EXPECT_EQ(Elapsed(), 1000u);
 }
 
+TEST_F(Player, FastRateAndCutSpeechShortenAtTheRaisedRate) {
+  // 16537 Hz is not 11025 Hz: the wide windows apply.
+  std::vector<uint8_t> s(3000, 128);
+  for (size_t i = 0; i < s.size(); i += 100) s[i] = 200;
+  gnwav::FastRate = true;
+  gnwav::CutSpeech = true;
+  EXPECT_EQ(gnwav::WavePlayFile(Put("fc.wav", Wav(s))), 0);
+  std::vector<uint8_t> wide = s, narrow = s;
+  wide.resize(gnwav::ShortenPeriods(wide.data(), 3000, 8, 16537));
+  narrow.resize(gnwav::ShortenPeriods(narrow.data(), 3000, 8, 11025));
+  ASSERT_NE(wide.size(), narrow.size());
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes, AsQueued(wide));
+}
+
+TEST_F(Player, ImagesAreReadByTheirChunks) {
+  // A format chunk of 18 bytes and a chunk before the data.
+  WavSpec spec;
+  spec.fmt_size = 18;
+  spec.rate = 16000;
+  spec.before_data = audiotest::Chunk("fact", "abcd");
+  std::vector<uint8_t> s = Ramp(300, 5);
+  std::string image = Wav(s, spec);
+  gnwav::WaveQueueImage(reinterpret_cast<const uint8_t*>(image.data()));
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0].bytes, AsQueued(s));
+  EXPECT_EQ(Opens()[0].format.rate, 16000u);
+  // Not an image: nothing is queued or traced.
+  std::string junk(64, 'x');
+  gnwav::WaveQueueImage(reinterpret_cast<const uint8_t*>(junk.data()));
+  EXPECT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"image 16000 8 1 300"}));
+}
+
 TEST_F(Player, KeyWaitingBeforePlayFilePlaysNothingAndStaysQueued) {
   gncrt::QueueKey('k');
   EXPECT_EQ(gnwav::WavePlayFile(Put("k.wav", Wav(Ramp(5000)))), 0);

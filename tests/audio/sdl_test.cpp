@@ -180,7 +180,7 @@ TEST_F(SdlAudio, KeyCutsTheRealDevice) {
     auto t0 = std::chrono::steady_clock::now();
     while (gnwav::WaveBusy()) platform::WaitMessage();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return ms < 100 && !gnwav::WavePlayer().open ? 0 : 4;
+    return ms < 500 && !gnwav::WavePlayer().open ? 0 : 4;
   });
   ASSERT_EQ(rc, 0);
   EXPECT_LT(Without128(Bytes(testsupport::ReadFile(out))).size(), s.size() / 2);

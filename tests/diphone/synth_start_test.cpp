@@ -34,9 +34,17 @@ const StartCase kCases[] = {
       {"no diphone directory", [](const synthtest::Voice& v) { fs::remove_all(v.diphones); }, 1, false},
       {"no index", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.IND"); }, 1, false},
       {"no data file", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.DIF"); }, 1, false},
-      {"index named in lower case", [](const synthtest::Voice& v) {
-         fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/teste.ind");
-       }, 1, false},
+    // Names are matched without regard to case, as the configuration expects.
+    {"files named in lower case",
+     [](const synthtest::Voice& v) {
+       fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/teste.ind");
+       fs::rename(v.diphones + "/TESTE.DIF", v.diphones + "/Teste.Dif");
+       fs::rename(v.diphones + "/regras.rgr", v.diphones + "/REGRAS.RGR");
+     },
+     0, false},
+    {"index named otherwise",
+     [](const synthtest::Voice& v) { fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/TESTES.IND"); }, 1,
+     false},
       {"no rules", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/regras.rgr"); }, 2, true},
       {"no respellings", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/portug.exc"); }, 2, true},
 };
