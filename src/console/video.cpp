@@ -167,10 +167,11 @@ void ScrollWindowUp(uint8_t text_attr, int wind_rows) {
     Win().MovePixels({0, m.cell_height, kColumns * m.cell_width, (wind_rows - 1) * m.cell_height}, -m.cell_height);
     Win().FillRect({0, (wind_rows - 1) * m.cell_height, kColumns * m.cell_width, m.cell_height},
                    ColourOf(text_attr >> 4));
+    Win().Update();
   } else {
-    Win().Invalidate(false);
+    // The whole window invalidated and updated at once: painted now.
+    PaintRect({0, 0, Win().ClientWidth(), Win().ClientHeight()});
   }
-  Win().Update();
 }
 
 void PlaceCaret(int col, int row) {

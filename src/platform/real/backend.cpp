@@ -31,6 +31,9 @@ class RealSource final : public Backend {
     if (!opts.want_window) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "1");
+    // The window's own framebuffer: a renderer would make SDL create the
+    // window a second time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error)
         *error = "Este programa precisa de uma tela gráfica para abrir a sua janela, "

@@ -1,0 +1,459 @@
+// The console window for real: an Xvfb server started here, the grid tool
+// run on it with its trace, keys typed with xdotool, the window looked at
+// through Xlib (size, state, pixels) and closed as a window manager would.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run.h"
+
+#ifdef GARNEL_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(ss, dir, ':'))
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+  return "";
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out,
+            const std::string& err) {
+  std::vector<char*> argv, envp;
+  std::vector<std::string> a = args, e = env;
+  for (auto& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : e) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Waits for pid to end: its exit code, or -1 when it is still running.
+int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (std::chrono::steady_clock::now() > end) return -1;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  std::string l;
+  while (std::getline(ss, l)) out.push_back(l);
+  return out;
+}
+
+std::vector<std::string> Kind(const std::vector<std::string>& lines, const std::string& kind) {
+  return testsupport::Only(lines, {kind});
+}
+
+// The installed default configuration without its video and Braille
+// sections, then the test's own.
+std::string Ini(const std::string& video) {
+  std::string out;
+  bool skip = false;
+  for (const std::string& l : Lines(testsupport::ReadFile(std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI"))) {
+    if (!l.empty() && l[0] == '[') skip = l.rfind("[VIDEO]", 0) == 0 || l.rfind("[BRAILLE]", 0) == 0;
+    if (!skip) out += l + "\n";
+  }
+  return out + "[VIDEO]\n" + video;
+}
+
+TEST(RealWindow, WithoutADisplayTheProgramSaysSo) {
+  std::string dir = testsupport::TempDir("nodisplay");
+  std::vector<std::string> env = {"HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  pid_t pid = Spawn({testsupport::Bin("tavrim18")}, env, dir + "/out", dir + "/err");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitExit(pid, 20s), 1);
+  EXPECT_NE(testsupport::ReadFile(dir + "/err").find("precisa de uma tela gráfica"), std::string::npos)
+      << testsupport::ReadFile(dir + "/err");
+}
+
+#ifdef GARNEL_HAVE_X11
+
+class Xvfb {
+ public:
+  bool Start(std::string* why) {
+    std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) {
+      *why = "Xvfb is not installed";
+      return false;
+    }
+    dir_ = testsupport::TempDir("xvfb");
+    for (int n = 40 + getpid() % 300, tries = 0; tries < 30; ++n, ++tries) {
+      std::string num = std::to_string(n);
+      if (fs::exists("/tmp/.X" + num + "-lock") || fs::exists("/tmp/.X11-unix/X" + num)) continue;
+      pid_ = Spawn({xvfb, ":" + num, "-screen", "0", "1280x800x24", "-noreset", "-nolisten", "tcp"},
+                   {"PATH=/usr/bin:/bin"}, dir_ + "/out", dir_ + "/err");
+      if (pid_ <= 0) continue;
+      name_ = ":" + num;
+      for (int i = 0; i < 200 && !dpy_; ++i) {
+        if (WaitExit(pid_, 0ms) >= 0) {  // the display was taken meanwhile
+          pid_ = -1;
+          break;
+        }
+        dpy_ = XOpenDisplay(name_.c_str());
+        if (!dpy_) std::this_thread::sleep_for(25ms);
+      }
+      if (dpy_) return true;
+      Stop();
+    }
+    *why = "no display number could be had";
+    return false;
+  }
+  void Stop() {
+    if (dpy_) XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      if (WaitExit(pid_, 5s) < 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+    pid_ = -1;
+  }
+  ~Xvfb() { Stop(); }
+  Display* dpy() { return dpy_; }
+  const std::string& name() { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  Display* dpy_ = nullptr;
+  std::string name_, dir_;
+};
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<Rgb> px;
+  Rgb at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+  // Whether any pixel of the rectangle has colour c.
+  bool Has(int x0, int y0, int x1, int y1, Rgb c) const {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (at(x, y) == c) return true;
+    return false;
+  }
+};
+
+class RealWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A window that went away between two requests is no failure here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    std::string why;
+    if (!x_.Start(&why)) {
+      if (FindProgram("Xvfb").empty()) GTEST_SKIP() << why;
+      FAIL() << why;
+    }
+    if (FindProgram("xdotool").empty()) FAIL() << "xdotool is not installed";
+  }
+  void TearDown() override {
+    if (pid_ > 0 && WaitExit(pid_, 0ms) < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Starts the grid tool on the display and waits for its window.
+  void Launch(const std::string& video) {
+    dir_ = testsupport::TempDir("window");
+    testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", Ini(video));
+    trace_ = dir_ + "/trace.txt";
+    std::vector<std::string> env = {"DISPLAY=" + x_.name(), "XDG_CONFIG_HOME=" + dir_ + "/config",
+                                    "HOME=" + dir_, "GARNEL_DATA_ROOT=" + std::string(GARNEL_DATA_ROOT),
+                                    "GARNEL_TRACE_KEYS=1", "SDL_AUDIODRIVER=dummy",
+                                    "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+    pid_ = Spawn({testsupport::Bin("tavrim18"), "--trace", trace_}, env, dir_ + "/out", dir_ + "/err");
+    ASSERT_GT(pid_, 0);
+    auto end = std::chrono::steady_clock::now() + 20s;
+    while (!win_ && std::chrono::steady_clock::now() < end) {
+      win_ = FindWindow();
+      if (!win_) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(win_, 0u) << "no window; stderr:\n" << testsupport::ReadFile(dir_ + "/err");
+    // The first words are said once the window stands.
+    ASSERT_TRUE(WaitTrace([](const std::vector<std::string>& t) { return !Kind(t, "say").empty(); }));
+    // Keys typed before the window takes input are lost: F1 (which the
+    // grid tool ignores) until one arrives.
+    bool ready = false;
+    for (int i = 0; i < 50 && !ready; ++i) {
+      Keys({"F1"});
+      ready = WaitTrace([](const std::vector<std::string>& t) { return !Kind(t, "keys").empty(); }, 200ms);
+    }
+    ASSERT_TRUE(ready) << "the window takes no keys";
+    std::this_thread::sleep_for(100ms);
+    skip_ = Kind(Trace(), "keys").size();
+  }
+
+  // The key queue entries since the window became ready.
+  std::vector<std::string> QueuedKeys() {
+    std::vector<std::string> k = Kind(Trace(), "keys");
+    return std::vector<std::string>(k.begin() + static_cast<long>(std::min(skip_, k.size())), k.end());
+  }
+
+  Window FindWindow() {
+    Display* d = x_.dpy();
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
+    Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+    for (unsigned i = 0; i < n && !found; ++i) {
+      Atom type;
+      int format;
+      unsigned long items, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid_) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) found = children[i];
+      }
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  std::vector<std::string> Trace() { return Lines(testsupport::ReadFile(trace_)); }
+
+  template <class F>
+  bool WaitTrace(F done, std::chrono::milliseconds limit = 10s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done(Trace())) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  void Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {FindProgram("xdotool")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t p = Spawn(argv, {"DISPLAY=" + x_.name(), "PATH=/usr/bin:/bin"}, dir_ + "/xdo.out", dir_ + "/xdo.err");
+    ASSERT_GT(p, 0);
+    ASSERT_EQ(WaitExit(p, 20s), 0) << testsupport::ReadFile(dir_ + "/xdo.err");
+  }
+
+  void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args = {"key", "--delay", "40"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Xdotool(args);
+  }
+
+  XWindowAttributes Attributes() {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x_.dpy(), win_, &a);
+    return a;
+  }
+
+  Shot Screenshot() {
+    XSync(x_.dpy(), False);
+    XWindowAttributes a = Attributes();
+    Shot s;
+    XImage* img = XGetImage(x_.dpy(), win_, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+    if (!img) return s;
+    s.w = a.width;
+    s.h = a.height;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        unsigned long p = XGetPixel(img, x, y);
+        s.px.push_back({static_cast<int>((p & img->red_mask) >> 16), static_cast<int>((p & img->green_mask) >> 8),
+                        static_cast<int>(p & img->blue_mask)});
+      }
+    XDestroyImage(img);
+    return s;
+  }
+
+  // Waits for drawing to settle: two screenshots alike.
+  Shot SettledShot() {
+    Shot last = Screenshot();
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(60ms);
+      Shot now = Screenshot();
+      if (now.px == last.px) return now;
+      last = now;
+    }
+    return last;
+  }
+
+  // Types into the line input: Enter, then the characters, which echo at
+  // the top-left of the screen.
+  void TypeEcho(const std::vector<std::string>& keys) {
+    std::vector<std::string> all = {"Return"};
+    all.insert(all.end(), keys.begin(), keys.end());
+    Keys(all);
+    size_t want = keys.size() + 1 + skip_;
+    ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want; }));
+  }
+
+  std::vector<std::string> NetState() {
+    Display* d = x_.dpy();
+    Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    std::vector<std::string> out;
+    if (XGetWindowProperty(d, win_, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) == Success &&
+        data) {
+      auto* atoms = reinterpret_cast<Atom*>(data);
+      for (unsigned long i = 0; i < items; ++i) {
+        char* name = XGetAtomName(d, atoms[i]);
+        out.push_back(name);
+        XFree(name);
+      }
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  Xvfb x_;
+  pid_t pid_ = -1;
+  Window win_ = 0;
+  std::string dir_, trace_;
+  size_t skip_ = 0;
+};
+
+// 1280 x 800 work area: cells of 1280 / 1024 x 13 = 16 by 800 / 734 x 28 = 30.
+TEST_F(RealWindowTest, OpensAtTheComputedSizeAndKeysReachTheQueue) {
+  Launch("");
+  XWindowAttributes a = Attributes();
+  EXPECT_EQ(a.width, 80 * 16);
+  EXPECT_EQ(a.height, 25 * 30);
+  for (const std::string& s : NetState()) EXPECT_EQ(s.find("MAXIMIZED"), std::string::npos) << s;
+  Keys({"F1", "ctrl+F1", "ctrl+Insert", "shift+Insert", "shift+F1", "ctrl+alt+a", "ctrl+alt+0", "alt+Left", "alt+x",
+        "F10", "ctrl+BackSpace", "ctrl+Return", "a", "shift+a", "ccedilla", "Escape", "Tab", "ctrl+b", "End"});
+  std::vector<std::string> want = {"keys 0 59", "keys 0 94", "keys 0 255", "keys 0 254", "keys 0 59", "keys 0 30",
+                                   "keys 0 129", "keys 0 75", "keys 127",  "keys 10",    "keys 97",   "keys 65",
+                                   "keys 231",  "keys 27",   "keys 9",     "keys 2",     "keys 0 79"};
+  EXPECT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
+  std::this_thread::sleep_for(200ms);  // nothing more comes
+  EXPECT_EQ(QueuedKeys(), want);
+  // Ctrl+Pause is the break key: the program ends at once with 255.
+  Keys({"ctrl+Pause"});
+  EXPECT_EQ(WaitExit(pid_, 10s), 255);
+  EXPECT_EQ(Trace().back(), "exit 255");
+}
+
+TEST_F(RealWindowTest, ColourTableShowsNumberZeroWhiteOnNumberOneYellow) {
+  Launch("TABCORES=15,14\nCORFUNDO=1\nCORLETRA=0\n");
+  TypeEcho({"8", "8"});
+  Shot s = SettledShot();
+  ASSERT_GT(s.w, 0);
+  const Rgb yellow{255, 255, 0}, white{255, 255, 255};
+  EXPECT_EQ(s.at(16 * 40 + 8, 30 * 12 + 15), yellow);  // a blank cell mid-screen
+  EXPECT_EQ(s.at(0, 29), yellow);
+  EXPECT_TRUE(s.Has(0, 0, 16, 30, white));  // the first "8"
+  EXPECT_TRUE(s.Has(16, 0, 32, 30, white));
+  EXPECT_FALSE(s.Has(16 * 5, 30 * 5, 16 * 6, 30 * 6, white));
+}
+
+TEST_F(RealWindowTest, EmptyLetterColourIsGrey) {
+  Launch("CORLETRA=\n");
+  TypeEcho({"8"});
+  Shot s = SettledShot();
+  EXPECT_TRUE(s.Has(0, 0, 16, 30, Rgb{192, 192, 192}));
+  EXPECT_FALSE(s.Has(0, 0, 16, 30, Rgb{255, 255, 255}));
+  EXPECT_EQ(s.at(16 * 40, 30 * 12), (Rgb{0, 0, 0}));
+}
+
+TEST_F(RealWindowTest, MissingLetterColourIsWhite) {
+  Launch("");
+  TypeEcho({"8"});
+  Shot s = SettledShot();
+  EXPECT_TRUE(s.Has(0, 0, 16, 30, Rgb{255, 255, 255}));
+}
+
+TEST_F(RealWindowTest, CornerNoOpensMaximized) {
+  Launch("CANTOTELA=NAO\n");
+  std::vector<std::string> st = NetState();
+  EXPECT_NE(std::find(st.begin(), st.end(), "_NET_WM_STATE_MAXIMIZED_VERT"), st.end());
+  EXPECT_NE(std::find(st.begin(), st.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), st.end());
+}
+
+// The right button shows the top-left quarter twice as large (the pointer
+// at the window's origin); its release brings the window back.
+TEST_F(RealWindowTest, RightButtonMagnifiesAndReleaseRestores) {
+  Launch("AMPLIF=2\n");
+  TypeEcho({"8", "8"});
+  Shot before = SettledShot();
+  Xdotool({"mousemove", "--window", std::to_string(win_), "0", "0", "mousedown", "3"});
+  Shot zoomed = SettledShot();
+  int differ = 0, checked = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 64; ++x, ++checked) differ += !(zoomed.at(x, y) == before.at(x / 2, y / 2));
+  EXPECT_LT(differ, checked / 50) << differ << " of " << checked << " pixels differ from the doubled image";
+  EXPECT_FALSE(zoomed.px == before.px);
+  Xdotool({"mouseup", "3"});
+  Shot after = SettledShot();
+  int restored = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 32; ++x) restored += after.at(x, y) == before.at(x, y);
+  EXPECT_EQ(restored, 32 * 30);
+}
+
+TEST_F(RealWindowTest, CloseRequestEndsTheProgram) {
+  Launch("");
+  Display* d = x_.dpy();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = win_;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, win_, False, NoEventMask, &e);
+  XFlush(d);
+  EXPECT_EQ(WaitExit(pid_, 10s), 0);
+  EXPECT_EQ(Trace().back(), "exit 0");
+}
+
+#endif  // GARNEL_HAVE_X11
+
+}  // namespace
