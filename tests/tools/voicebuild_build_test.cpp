@@ -33,8 +33,9 @@ Tree MakeTree(const std::string& tag) {
   return t;
 }
 
-voicebuild::Result BuildTree(const Tree& t, bool force = false) {
+voicebuild::Result BuildTree(const Tree& t, bool force = false, const std::string& voice = "") {
   voicebuild::Options o;
+  o.voice = voice;
   o.source_data = t.src;
   o.out = t.out;
   o.quiet = true;
@@ -114,6 +115,20 @@ TEST(VoiceBuild, OwnRecordingStandsInForTheSpokenClip) {
   voicebuild::Result bad = BuildTree(t);
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.message.find("gravação"), std::string::npos) << bad.message;
+}
+
+TEST(VoiceBuild, ThePlainBrazilianVoiceServesWithoutMbrola) {
+  Tree t = MakeTree("vb-plain");
+  voicebuild::Result r = BuildTree(t, false, "pt-br");
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.voice, "pt-br");
+  std::string f = testsupport::ReadFile(t.out + "/som/letras/_97.wav");
+  ASSERT_GT(f.size(), 44u + 1000);
+  EXPECT_EQ(platform::ReadLe32(reinterpret_cast<const uint8_t*>(f.data()) + 24), 11025u);  // from 22050 Hz
+
+  voicebuild::Result none = BuildTree(MakeTree("vb-novoice"), false, "nao-existe");
+  EXPECT_FALSE(none.ok);
+  EXPECT_NE(none.message.find("nao-existe"), std::string::npos) << none.message;
 }
 
 TEST(VoiceBuild, RefusesBrokenTablesWithAMessage) {
