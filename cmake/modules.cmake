@@ -24,5 +24,6 @@ function(gn_test name)
   target_compile_definitions(test_${name} PRIVATE
     GARNEL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # Discovered when ctest runs, so a new case file needs no rebuild.
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600)
 endfunction()

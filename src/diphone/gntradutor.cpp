@@ -278,7 +278,7 @@ int FindStress(const WordView& v) {
       case Scan::Start:
         if (IsAeo(c)) st = Scan::LastAeo;
         else if (IsIu(c)) st = Scan::LastIu;
-        else if (std::strchr("lnrxz", c) && c) st = Scan::Oxytone;
+        else if (c && std::strchr("lnrxz", c)) st = Scan::Oxytone;
         else if (c == 'm') st = Scan::LastM;
         else if (c == 's') st = Scan::LastS;
         break;
@@ -318,8 +318,6 @@ int FindStress(const WordView& v) {
   }
   return 0;
 }
-
-void Append(std::string* out, const std::string& s) { out->append(s); }
 
 }  // namespace
 
@@ -534,7 +532,7 @@ std::string ApplyLetterRules(const std::string& word) {
         }
       }
     }
-    Append(&out, piece);
+    out += piece;
     p += rule ? static_cast<int>(rule->centre.size()) : 1;
     if (p <= n) out.push_back('/');
   }

@@ -142,6 +142,16 @@ Result Build(const Options& opts) {
     hash.Add(ReadWhole(src + "/" + f));
   }
   for (int rate : kSpeedRates) hash.Add(std::to_string(rate));
+  // Clips people recorded themselves stand in for the spoken ones.
+  const std::string own_dir = src + "/gravacoes";
+  std::map<std::string, std::string> own;
+  for (const ClipEntry& c : clips) {
+    std::string path = own_dir + "/" + c.name + ".wav";
+    if (fs::exists(path)) {
+      own[c.name] = path;
+      hash.Add(c.name + ":" + ReadWhole(path));
+    }
+  }
   for (const std::string& u : units) hash.Add(u + "=" + unit_phonemes[u]);
   const std::string stamp_path = opts.out + "/som/.voicebuild-stamp";
   const std::string stamp = hash.Text() + "\n";
@@ -201,6 +211,14 @@ Result Build(const Options& opts) {
   if (!platform::EspeakSynthesizeAll(r.voice, requests, workers, &audio, &error)) {
     r.message = error;
     return r;
+  }
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    auto it = own.find(jobs[i].name);
+    if (jobs[i].kind == Job::Unit || it == own.end()) continue;
+    if (!ReadPcmWave(it->second, &audio[i].samples, &audio[i].rate)) {
+      r.message = "não consegui ler a gravação " + it->second + " (use WAV PCM de 8 ou 16 bits)";
+      return r;
+    }
   }
 
   // Resample and trim on every processor.

@@ -24,6 +24,7 @@ struct Symbol {
   std::string name;  // upper case, as in unit names
   char kind = 'c';   // v vowel, d diphthong, s semivowel, c onset consonant, f final-only consonant
   std::string plain, circ, til;  // espeak-ng mnemonics
+  std::string other;             // semivowel before its vowel; consonant alone
 };
 struct PhonemeTable {
   std::vector<Symbol> symbols;  // longest names first
@@ -55,6 +56,10 @@ std::vector<float> TrimSilence(const std::vector<float>& in);
 // The level that is heard: the strongest 30 ms stretch (RMS).
 float Loudness(const std::vector<float>& s);
 std::vector<uint8_t> ToUnsigned8(const std::vector<float>& s, float gain);
+
+// A PCM WAV file (8 or 16 bits, any rate, channels mixed to one) as 16-bit
+// samples: for recordings people make themselves. False when unreadable.
+bool ReadPcmWave(const std::string& path, std::vector<int16_t>* samples, int* rate);
 
 // A WAV file: the plain 44-byte header, samples from byte 44.
 bool WriteWav8(const std::string& path, const std::vector<uint8_t>& samples);

@@ -81,8 +81,8 @@ bool ReadPhonemeTable(const std::string& path, PhonemeTable* out, std::string* e
       *error = path + ":" + std::to_string(number) + ": linha inválida";
       return false;
     }
-    Symbol s{p[0], p[1][0], p[2], p.size() > 3 && !p[3].empty() ? p[3] : p[2],
-             p.size() > 4 && !p[4].empty() ? p[4] : p[2]};
+    auto column = [&](size_t i) { return p.size() > i && !p[i].empty() ? p[i] : p[2]; };
+    Symbol s{p[0], p[1][0], p[2], column(3), column(4), column(5)};
     out->symbols.push_back(s);
   }
   std::stable_sort(out->symbols.begin(), out->symbols.end(),
@@ -114,9 +114,17 @@ bool UnitPhonemes(const PhonemeTable& table, const std::string& unit, std::strin
     if (parts[i]->kind == 'v' || parts[i]->kind == 'd') nucleus = i;
   for (size_t i = 0; i < parts.size() && nucleus == parts.size(); ++i)
     if (parts[i]->kind == 's') nucleus = i;
+  if (parts.size() == 1 && (parts[0]->kind == 'c' || parts[0]->kind == 'f')) {
+    *espeak = parts[0]->other;  // a consonant alone ends a syllable
+    return true;
+  }
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
     const Symbol& s = *parts[i];
+    if (s.kind == 's' && i < nucleus) {
+      out += s.other;  // a semivowel that opens the syllable
+      continue;
+    }
     // A nasal vowel nasalises the semivowel after it as well (mão, põe).
     bool marked = mark && (i == nucleus || (mark == '~' && i > nucleus && s.kind == 's'));
     if (i == nucleus && parts[i]->kind != 's') out += '\'';

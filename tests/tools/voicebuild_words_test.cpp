@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,36 @@ std::string Le(uint32_t v, int bytes) {
   return s;
 }
 
+// Names of the units every speed's database holds: a unit missing at any
+// speed counts as missing.
+std::set<std::string> UnitsOfEverySpeed() {
+  std::set<std::string> common;
+  for (int speed = 1; speed <= voicebuild::kSpeeds; ++speed) {
+    std::string index = testsupport::ReadFile(kRoot + "/som/difones/" + voicebuild::DatabaseName(speed) + ".IND");
+    std::set<std::string> names;
+    for (size_t at = 0; at + 15 <= index.size(); at += 15)
+      names.insert(index.substr(at + 1, static_cast<uint8_t>(index[at])));
+    if (speed == 1) {
+      common = names;
+    } else {
+      std::set<std::string> both;
+      for (const std::string& n : common)
+        if (names.count(n)) both.insert(n);
+      common = both;
+    }
+  }
+  return common;
+}
+
 void WriteMarkerVoice(const std::string& dir, const std::string& database) {
   fs::create_directories(dir + "/letras");
   fs::create_directories(dir + "/difones");
-  std::string real = testsupport::ReadFile(kRoot + "/som/difones/" + database + ".IND");
   std::string index, data;
-  for (size_t at = 0; at + 15 <= real.size(); at += 15) {
-    index += real.substr(at, 9) + Le(4, 2) + Le(static_cast<uint32_t>(data.size()), 4);
+  for (const std::string& name : UnitsOfEverySpeed()) {  // std::set keeps the index order
+    std::string entry(1, static_cast<char>(name.size()));
+    entry += name;
+    entry.resize(9, '\0');
+    index += entry + Le(4, 2) + Le(static_cast<uint32_t>(data.size()), 4);
     data.append(4, static_cast<char>(kUnitValue));
   }
   testsupport::WriteFile(dir + "/difones/" + database + ".IND", index);
@@ -96,36 +120,34 @@ TEST(WordList, NoUnitOfAnyWordFallsThroughToNoise) {
   ASSERT_TRUE(platform::Init(o, &error)) << error;
 
   std::vector<std::string> words = Words();
-  for (int speed = 1; speed <= voicebuild::kSpeeds; ++speed) {
-    std::string database = voicebuild::DatabaseName(speed);
-    WriteMarkerVoice(testsupport::TempDir("words"), database);
-    gnsint::SetVoiceDatabase(database);
-    gnsint::SetSynthesisParams(0, 0, 0);
-    ASSERT_EQ(gnsint::StartSynthesizer(), 0) << database;
-    gnsint::SetOutputObserver(Count);
+  const std::string database = "MARCAS";
+  WriteMarkerVoice(testsupport::TempDir("words"), database);
+  gnsint::SetVoiceDatabase(database);
+  gnsint::SetSynthesisParams(0, 0, 0);
+  ASSERT_EQ(gnsint::StartSynthesizer(), 0);
+  gnsint::SetOutputObserver(Count);
 
-    // Many words a call; a call with noise is gone through word by word.
-    size_t missing = 0;
-    std::vector<std::string> examples;
-    const size_t batch = 400;
-    for (size_t first = 0; first < words.size(); first += batch) {
-      std::string text;
-      size_t end = std::min(words.size(), first + batch);
-      for (size_t i = first; i < end; ++i) text += words[i] + " ";
-      if (NoiseOf(text) == 0) continue;
-      for (size_t i = first; i < end; ++i) {
-        if (NoiseOf(words[i]) == 0) continue;
-        ++missing;
-        if (examples.size() < 10) examples.push_back(words[i] + " " + gntradutor::TranslateText(words[i]));
-      }
+  // Many words a call; a call with noise is gone through word by word.
+  size_t missing = 0;
+  std::vector<std::string> examples;
+  const size_t batch = 400;
+  for (size_t first = 0; first < words.size(); first += batch) {
+    std::string text;
+    size_t end = std::min(words.size(), first + batch);
+    for (size_t i = first; i < end; ++i) text += words[i] + " ";
+    if (NoiseOf(text) == 0) continue;
+    for (size_t i = first; i < end; ++i) {
+      if (NoiseOf(words[i]) == 0) continue;
+      ++missing;
+      if (examples.size() < 10) examples.push_back(words[i] + " " + gntradutor::TranslateText(words[i]));
     }
-    gnsint::SetOutputObserver(nullptr);
-    gnsint::CloseSynthesizer();
-    std::printf("%s: %zu palavras, %zu com unidade faltando\n", database.c_str(), words.size(), missing);
-    std::string shown;
-    for (const std::string& e : examples) shown += "\n  " + e;
-    EXPECT_EQ(missing, 0u) << "words whose units fall through to noise in " << database << ", for example:" << shown;
   }
+  gnsint::SetOutputObserver(nullptr);
+  gnsint::CloseSynthesizer();
+  std::printf("%zu palavras, letras e algarismos; %zu com unidade faltando\n", words.size(), missing);
+  std::string shown;
+  for (const std::string& e : examples) shown += "\n  " + e;
+  EXPECT_EQ(missing, 0u) << "words whose units fall through to noise, for example:" << shown;
 }
 
 }  // namespace

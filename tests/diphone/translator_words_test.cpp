@@ -1,0 +1,194 @@
+// The real Brazilian Portuguese rules and respellings on ordinary words.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "diphone/gntradutor.h"
+#include "platform/cp1252.h"
+#include "support/run.h"
+
+namespace {
+
+const std::string kData = GARNEL_SOURCE_DATA;
+
+class TranslatorRealRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gntradutor::LoadLetterRules(kData + "/regras.rgr"));
+    ASSERT_TRUE(gntradutor::LoadWordExceptions(kData + "/portug.exc"));
+  }
+  void TearDown() override { gntradutor::FreeLetterRules(); }
+};
+
+struct Row {
+  const char* text;  // UTF-8
+  const char* phonemes;
+};
+
+// How each is said in Brazil, in the alphabet of the rules: a blank starts
+// a syllable; e o open, e^ o^ closed, ~ nasal; rr strong r, x as in chave,
+// ly as lh, tch dj before an i sound; upper case marks the stress.
+const Row kWords[] = {
+    // c, ç, ch
+    {"casa", "[ k/A/ z/a]"},
+    {"cidade", "[ s/i/ d/A/ dj/i]"},
+    {"açúcar", "[a/ s/u/ k/a/rr]"},
+    {"moça", "[ m/O^/ s/a]"},
+    {"chave", "[ x/A/ v/i]"},
+    {"cachorro", "[ k/a/ x/O^/ rr/u]"},
+    {"coração", "[ k/o^/ r/a/ s/a~w]"},
+    // g, gu, j
+    {"gato", "[ g/A/ t/u]"},
+    {"gelo", "[ j/E^/ l/u]"},
+    {"girafa", "[ j/i/ r/A/ f/a]"},
+    {"guerra", "[ g/E/ rr/a]"},
+    {"guitarra", "[ g/i/ t/A/ rr/a]"},
+    {"igual", "[i/ gw/A/w]"},
+    {"água", "[a/ gw/a]"},
+    {"d'água", "[ d/a/ gw/a]"},
+    {"jeito", "[ j/E^/y/ t/u]"},
+    // qu
+    {"quando", "[ kw/A~/ d/u]"},
+    {"quatro", "[ kw/A/ t/r/u]"},
+    {"queijo", "[ k/E^/y/ j/u]"},
+    {"quilo", "[ k/I/ l/u]"},
+    {"cinquenta", "[ s/i~/ kw/E~/ t/a]"},
+    // r and rr
+    {"rato", "[ rr/A/ t/u]"},
+    {"carro", "[ k/A/ rr/u]"},
+    {"caro", "[ k/A/ r/u]"},
+    {"mar", "[ m/a/rr]"},
+    {"porta", "[ p/O/rr/ t/a]"},
+    {"honra", "[/O~/ rr/a]"},
+    {"Israel", "[i/s/ rr/a /E/w]"},
+    {"criança", "[ k/r/i /A~/ s/a]"},
+    // s, ss, z, x
+    {"sapo", "[ s/A/ p/u]"},
+    {"passo", "[ p/A/ s/u]"},
+    {"casas", "[ k/A/ z/a/s]"},
+    {"nascer", "[ n/a/ s/E^/rr]"},
+    {"fazer", "[ f/a/ z/E^/rr]"},
+    {"luz", "[ l/u/s]"},
+    {"xícara", "[ x/i/ k/a/ r/a]"},
+    {"caixa", "[ k/A/y/ x/a]"},
+    {"enxame", "[e~/ x/A/ m/i]"},
+    {"exame", "[e^/ z/A/ m/i]"},
+    {"táxi", "[ t/a/ ks/i]"},
+    {"próximo", "[ p/r/o/ s/i/ m/u]"},
+    {"texto", "[ t/E^/s/ t/u]"},
+    {"exceção", "[e^// s/e^/ s/a~w]"},
+    // lh, nh
+    {"filho", "[ f/I/ ly/u]"},
+    {"trabalho", "[ t/r/a/ b/A/ ly/u]"},
+    {"banho", "[ b/A/ nh/u]"},
+    {"vizinho", "[ v/i/ z/I/ nh/u]"},
+    // m and n after a vowel
+    {"tempo", "[ t/E~/ p/u]"},
+    {"campo", "[ k/A~/ p/u]"},
+    {"mundo", "[ m/U~/ d/u]"},
+    {"um", "[u~]"},
+    {"bom dia", "[ b/o~][ dj/I /a]"},
+    {"sim", "[ s/i~]"},
+    {"falam", "[ f/A/ l/a~w]"},
+    {"também", "[ t/a~/ b/e~y]"},
+    {"homens", "[/O/ m/e~y/s]"},
+    {"irmã", "[i/rr/ m/a~]"},
+    {"mão", "[ m/a~w]"},
+    {"pães", "[ p/a~y/s]"},
+    {"limões", "[ l/i/ m/o~y/s]"},
+    {"muito obrigado", "[ m/u~/y/ t/u][o^/ b/r/i/ g/A/ d/u]"},
+    // l at the end of a syllable
+    {"Brasil", "[ b/r/a/ z/I/w]"},
+    {"papel", "[ p/a/ p/E/w]"},
+    {"sol", "[ s/O/w]"},
+    {"azul", "[a/ z/U/w]"},
+    {"útil", "[u/ tch/i/w]"},
+    // t and d before an i sound, final e and o
+    {"tia", "[ tch/I /a]"},
+    {"noite", "[ n/O^/y/ tch/i]"},
+    {"verde", "[ v/E/rr/ dj/i]"},
+    {"gente", "[ j/E~/ tch/i]"},
+    {"ritmo", "[ rr/I/ tchi/ m/u]"},
+    {"advogado", "[a/ dji/ v/o^/ g/A/ d/u]"},
+    {"psicologia", "[ pi/ s/i/ k/o^/ l/o^/ j/I /a]"},
+    {"tudo bem", "[ t/U/ d/u][ b/e~y]"},
+    // open and closed e and o
+    {"café", "[ k/a/ f/e]"},
+    {"você", "[ v/o^/ s/e^]"},
+    {"avó", "[a/ v/o]"},
+    {"avô", "[a/ v/o^]"},
+    {"três", "[ t/r/e^/s]"},
+    {"céu", "[ s/e/w]"},
+    {"meu", "[ m/E^/w]"},
+    {"ela", "[E/ l/a]"},
+    {"ele", "[E^/ l/i]"},
+    {"até logo", "[a/ t/e][ l/O/ g/u]"},
+    {"escola", "[i/s/ k/O/ l/a]"},
+    // diphthongs and vowels apart
+    {"dois", "[ d/O^/y/s]"},
+    {"pouco", "[ p/O^/ k/u]"},
+    {"papéis", "[ p/a/ p/e/y/s]"},
+    {"herói", "[/e^/ r/o/y]"},
+    {"rua", "[ rr/U /a]"},
+    {"saúde", "[ s/a /u/ dj/i]"},
+    {"país", "[ p/a /i/s]"},
+    {"sair", "[ s/a /I/rr]"},
+    {"praia", "[ p/r/A/ y/a]"},
+    // h
+    {"hoje", "[/O^/ j/i]"},
+    {"hotel", "[/o^/ t/E/w]"},
+    // spelled and punctuated
+    {"CPF", "[ /_c][ /_p][ /_f]"},
+    {"sim, não.", "[ s/i~][ /_,][ n/a~w][ /_.]"},
+};
+
+TEST_F(TranslatorRealRules, OrdinaryWordsSayWhatBraziliansSay) {
+  for (const Row& r : kWords) {
+    EXPECT_EQ(gntradutor::TranslateText(platform::Utf8ToCp1252(r.text)), r.phonemes) << r.text;
+  }
+}
+
+// The command prints the same phoneme text, reading the files from a folder.
+TEST(TranslateTool, PrintsThePhonemeText) {
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  o.args = {"translate", "--rules", kData, "Bom", "dia,", "você"};
+  o.timeout_s = 30;
+  testsupport::Run run = testsupport::RunProgram(o);
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(run.stdout_text, "[ b/o~][ dj/I /a][ /_,][ v/o^/ s/e^]\n");
+}
+
+TEST(TranslateTool, SaysWhichFileItCannotRead) {
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  std::string empty = testsupport::TempDir("norules");
+  o.args = {"translate", "--rules", empty, "casa"};
+  o.timeout_s = 30;
+  testsupport::Run run = testsupport::RunProgram(o);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.stdout_text, "");
+  EXPECT_NE(run.stderr_text.find("regras.rgr"), std::string::npos) << run.stderr_text;
+
+  testsupport::WriteFile(empty + "/regras.rgr", "(A)=a\n");
+  run = testsupport::RunProgram(o);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.stderr_text.find("portug.exc"), std::string::npos) << run.stderr_text;
+}
+
+// Without --rules the files come from the diphone directory of GARNEL.INI.
+TEST(TranslateTool, ReadsTheDiphoneDirectoryOfTheConfiguration) {
+  std::string dir = testsupport::TempDir("difones");
+  testsupport::WriteFile(dir + "/regras.rgr", "(A)=ah\n(B)= b\n");
+  testsupport::WriteFile(dir + "/portug.exc", "");
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  o.args = {"translate", "aba"};
+  o.ini = "[TRADUTOR]\nDIRDIFONES=" + dir + "\n";
+  o.timeout_s = 30;
+  testsupport::Run run = testsupport::RunProgram(o);
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(run.stdout_text, "[Ah/ b/ah]\n");
+}
+
+}  // namespace
