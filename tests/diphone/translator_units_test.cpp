@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -81,14 +82,20 @@ TEST(TranslatorUnits, EveryUnitOfTheWordListIsInTheUnitList) {
     for (const auto& [u, w] : example) f << u << " " << w << "\n";
   }
 
-  std::set<std::string> missing, stale, too_long;
+  // Units are syllables, vowels, diphthongs and consonants of the alphabet:
+  // a rule that lets two vowels or stray letters into one token shows here.
+  const std::string onset = "(TCH|DJ|NH|LY|RR|KW|GW|KS|[BKDFGJLMNPRSTVXZYW])";
+  const std::regex shape("\\$(" + onset + "?[AEIOU](CIRC|TIL)?|[AEIOU][WY](CIRC|TIL)?|" + onset + ")");
+  std::set<std::string> missing, stale, too_long, odd;
   for (const std::string& u : found.units) {
     if (!listed.count(u)) missing.insert(u + "(" + example[u] + ")");
     if (u.size() > 8) too_long.insert(u + "(" + example[u] + ")");
+    if (!std::regex_match(u, shape)) odd.insert(u + "(" + example[u] + ")");
   }
   for (const std::string& u : listed)
     if (!wanted.count(u)) stale.insert(u);
   for (const auto& [letter, word] : unruled) ADD_FAILURE() << "no rule for " << letter << " in " << word;
+  EXPECT_TRUE(odd.empty()) << "units outside the alphabet:" << Join(odd);
   EXPECT_TRUE(too_long.empty()) << "names longer than 8 never match:" << Join(too_long);
   EXPECT_TRUE(missing.empty()) << missing.size() << " units not in unidades.txt:" << Join(missing);
   EXPECT_TRUE(stale.empty()) << "units in unidades.txt that nothing makes:" << Join(stale);
