@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/sdl_parts.h"
 #include "support/run.h"
 
 #ifdef GARNEL_HAVE_X11
@@ -367,6 +368,14 @@ TEST_F(RealWindowTest, OpensAtTheComputedSizeAndKeysReachTheQueue) {
   EXPECT_EQ(a.width, 80 * 16);
   EXPECT_EQ(a.height, 25 * 30);
   for (const std::string& s : NetState()) EXPECT_EQ(s.find("MAXIMIZED"), std::string::npos) << s;
+  // Size limits: at most the cell grid (within the screen), at least 16 x 4 cells.
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(x_.dpy(), win_, &hints, &supplied));
+  EXPECT_EQ(hints.max_width, 80 * 16);
+  EXPECT_EQ(hints.max_height, 25 * 30);
+  EXPECT_EQ(hints.min_width, 16 * 16);
+  EXPECT_EQ(hints.min_height, 4 * 30);
   Keys({"F1", "ctrl+F1", "ctrl+Insert", "shift+Insert", "shift+F1", "ctrl+alt+a", "ctrl+alt+0", "alt+Left", "alt+x",
         "F10", "ctrl+BackSpace", "ctrl+Return", "a", "shift+a", "ccedilla", "Escape", "Tab", "ctrl+b", "End"});
   std::vector<std::string> want = {"keys 0 59", "keys 0 94", "keys 0 255", "keys 0 254", "keys 0 59", "keys 0 30",
@@ -492,6 +501,28 @@ TEST_F(RealWindowTest, RightButtonMagnifiesAndReleaseRestores) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 32; ++x) restored += after.at(x, y) == before.at(x, y);
   EXPECT_EQ(restored, 32 * 30);
+}
+
+// The clipboard holds UTF-8 on the display and code page 1252 here.
+TEST_F(RealWindowTest, ClipboardTextRoundTrips) {
+  setenv("DISPLAY", x_.name().c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  platform::Clipboard* clip = platform::sdl::SdlClipboard();
+  const std::string text = "a\xE7\xE3o \x80 5";  // "ação € 5"
+  ASSERT_TRUE(clip->Put(text));
+  char* utf8 = SDL_GetClipboardText();
+  EXPECT_STREQ(utf8, "ação € 5");
+  SDL_free(utf8);
+  std::string back;
+  bool has = false;
+  ASSERT_TRUE(clip->Get(&back, &has));
+  EXPECT_TRUE(has);
+  EXPECT_EQ(back, text);
+  // A character the code page lacks is dropped.
+  SDL_SetClipboardText("x\u2192y");
+  ASSERT_TRUE(clip->Get(&back, &has));
+  EXPECT_EQ(back, "xy");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(RealWindowTest, CloseRequestEndsTheProgram) {
