@@ -381,6 +381,23 @@ TEST_F(RealWindowTest, OpensAtTheComputedSizeAndKeysReachTheQueue) {
   EXPECT_EQ(Trace().back(), "exit 255");
 }
 
+// On a Brazilian keyboard AltGr types plain characters, dead keys compose,
+// and digits with Ctrl give nothing (as on Windows).
+TEST_F(RealWindowTest, BrazilianKeyboard) {
+  std::string setxkbmap = FindProgram("setxkbmap");
+  ASSERT_FALSE(setxkbmap.empty()) << "setxkbmap is not installed";
+  pid_t p = Spawn({setxkbmap, "-display", x_.name(), "-model", "abnt2", "-layout", "br"}, {"PATH=/usr/bin:/bin"},
+                  "/dev/null", "/dev/null");
+  ASSERT_EQ(WaitExit(p, 10s), 0);
+  Launch("");
+  Keys({"ISO_Level3_Shift+q", "dead_acute", "a", "shift+dead_tilde", "a", "ccedilla", "ctrl+1", "alt+c",
+        "ctrl+alt+c", "ISO_Level3_Shift+e", "Up"});  // AltGr+e is the degree sign here
+  std::vector<std::string> want = {"keys 47", "keys 225", "keys 226", "keys 231", "keys 0 46", "keys 176", "keys 0 72"};
+  EXPECT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(QueuedKeys(), want);
+}
+
 TEST_F(RealWindowTest, ColourTableShowsNumberZeroWhiteOnNumberOneYellow) {
   Launch("TABCORES=15,14\nCORFUNDO=1\nCORLETRA=0\n");
   TypeEcho({"8", "8"});
@@ -409,6 +426,45 @@ TEST_F(RealWindowTest, MissingLetterColourIsWhite) {
   Shot s = SettledShot();
   EXPECT_TRUE(s.Has(0, 0, 16, 30, Rgb{255, 255, 255}));
 }
+
+// 27 values typed into the line input, one a line: the screen scrolls
+// three times and shows values 4 to 27 on rows 1 to 24, by copying pixels
+// (LENTO=S; cells of 10 x 20 keep the window clear of the screen's bottom)
+// or by repainting; the two images are the same.
+class RealScrollTest : public RealWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RealScrollTest, ScrolledScreenShowsTheLastLines) {
+  const int cw = 10, ch = 20;
+  Launch(std::string("LARGURALETRA=10\nALTURALETRA=20\nLENTO=") + GetParam() + "\n");
+  // Pixels are copied only in the active window: focus it as a window
+  // manager would.
+  Xdotool({"windowfocus", "--sync", std::to_string(win_)});
+  std::vector<std::string> keys;
+  for (int v = 1; v <= 27; ++v) keys.insert(keys.end(), {"Return", std::to_string(v % 10), "Return"});
+  Keys(keys);
+  ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + keys.size(); },
+                        30s));
+  Shot s = SettledShot();
+  ASSERT_EQ(s.h, 25 * ch);
+  auto cell = [&](int row) {
+    std::vector<Rgb> px;
+    for (int y = row * ch; y < row * ch + ch; ++y)
+      for (int x = 0; x < cw; ++x) px.push_back(s.at(x, y));
+    return px;
+  };
+  for (int row = 0; row < 24; ++row) {
+    EXPECT_TRUE(s.Has(0, row * ch, cw, row * ch + ch, Rgb{255, 255, 255})) << "row " << row;
+    if (row + 10 < 24) {
+      EXPECT_EQ(cell(row), cell(row + 10)) << "rows " << row << " and " << row + 10;
+    }
+    if (row + 1 < 24) {
+      EXPECT_NE(cell(row), cell(row + 1)) << "rows " << row << " and " << row + 1;
+    }
+  }
+  EXPECT_FALSE(s.Has(0, 24 * ch, cw * 79, 24 * ch + ch / 2, Rgb{255, 255, 255}));  // the cursor's row is empty
+}
+
+INSTANTIATE_TEST_SUITE_P(Lento, RealScrollTest, ::testing::Values("S", "N"));
 
 TEST_F(RealWindowTest, CornerNoOpensMaximized) {
   Launch("CANTOTELA=NAO\n");

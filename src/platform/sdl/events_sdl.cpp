@@ -115,15 +115,15 @@ void KeyDown(const SDL_KeyboardEvent& k, const SDL_Event* next) {
     drop_text = false;
   } else {
     // Text that comes with Alt is dropped, as Windows makes it a system
-    // character.
-    drop_text = text_follows && (mods & ModAlt);
+    // character; with Ctrl only control characters come (below).
+    drop_text = text_follows && (mods & (ModAlt | ModCtrl));
   }
   text_mods = mods;
   uint32_t vk = VirtualKey(k.keysym);
   if (!vk) return;
   bool sys = IsSystemKey(vk, mods);
   PostMessage({sys ? MsgType::SysKeyDown : MsgType::KeyDown, vk, 0, mods});
-  if (text_follows) return;
+  if (text_follows && !drop_text) return;
   // Keys for which SDL gives no text: Enter, Backspace, Esc, Tab, Ctrl+letter.
   int ch = ControlCharForKey(vk, mods);
   if (ch < 0 && vk == VK_SPACE && (mods & ModCtrl)) ch = ' ';
