@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
@@ -17,42 +18,64 @@
 namespace garnel {
 namespace {
 
+// The options every speaking command takes. -o writes the sound instead
+// of playing it: the capture device on the virtual clock. Words that are
+// no option go to *text, or are refused when text is null.
+bool SessionOptions(const std::vector<std::string>& args, platform::Options* opts, std::string* text,
+                    std::string* engine) {
+  opts->want_window = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool more = i + 1 < args.size();
+    if (a == "--headless") opts->headless = true;
+    else if (a == "--trace" && more) opts->trace_path = args[++i];
+    else if (a == "--script" && more) opts->script_path = args[++i];
+    else if (a == "-e" && more && engine) *engine = args[++i];
+    else if ((a == "--wav-out" || a == "-o") && more) {
+      opts->wav_out = args[++i];
+      opts->headless = true;
+    } else if (text) {
+      *text += (text->empty() ? "" : " ") + a;
+    } else {
+      std::fprintf(stderr, "garnel: opção desconhecida: %s\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Starts the platform and the session, speaks, waits until quiet, ends.
+[[noreturn]] void InSession(const platform::Options& opts, const std::function<void()>& speak) {
+  std::string error;
+  if (!platform::Init(opts, &error)) {
+    std::fprintf(stderr, "garnel: %s\n", error.c_str());
+    std::exit(1);
+  }
+  gnwin::StartSession(0, "");
+  speak();
+  gnwin::WaitUntilQuiet();
+  gnwin::EndSession();
+  platform::Exit(0);
+}
+
 // garnel say [--headless] [--trace FILE] [-e diphone] [-o FILE.wav] TEXT...
 int Say(const std::vector<std::string>& args) {
   platform::Options opts;
-  opts.want_window = false;
   std::string text, engine;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--headless") opts.headless = true;
-    else if (a == "--trace" && i + 1 < args.size()) opts.trace_path = args[++i];
-    else if (a == "-e" && i + 1 < args.size()) engine = args[++i];
-    else if ((a == "--wav-out" || a == "-o") && i + 1 < args.size()) {
-      // Written instead of played: the capture device on the virtual clock.
-      opts.wav_out = args[++i];
-      opts.headless = true;
-    } else text += (text.empty() ? "" : " ") + a;
-  }
+  if (!SessionOptions(args, &opts, &text, &engine)) return 2;
   if (!engine.empty() && engine != "diphone") {
     std::fprintf(stderr, "garnel: motor desconhecido: %s\n", engine.c_str());
     return 2;
   }
-  std::string error;
-  if (!platform::Init(opts, &error)) {
-    std::fprintf(stderr, "garnel: %s\n", error.c_str());
-    return 1;
-  }
-  gnwin::StartSession(0, "");
-  // The diphone synthesizer: clips, numbers and words cut into pieces,
-  // whatever voice engine the configuration names.
-  if (engine == "diphone" && gnwin::Speech().engine_open) {
-    gnsapi::EngineClose();
-    gnwin::Speech().engine_open = false;
-  }
-  gnwin::SpeakText(platform::Utf8ToCp1252(text));
-  gnwin::WaitUntilQuiet();
-  gnwin::EndSession();
-  platform::Exit(0);
+  InSession(opts, [&] {
+    // The diphone synthesizer: clips, numbers and words cut into pieces,
+    // whatever voice engine the configuration names.
+    if (engine == "diphone" && gnwin::Speech().engine_open) {
+      gnsapi::EngineClose();
+      gnwin::Speech().engine_open = false;
+    }
+    gnwin::SpeakText(platform::Utf8ToCp1252(text));
+  });
 }
 
 // garnel numwords N: the words the number reader plays for N.
@@ -70,29 +93,11 @@ int NumWords(const std::vector<std::string>& args) {
 // garnel time|date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]
 int SpeakClock(const std::vector<std::string>& args, void (*speak)()) {
   platform::Options opts;
-  opts.want_window = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--headless") opts.headless = true;
-    else if (a == "--script" && i + 1 < args.size()) opts.script_path = args[++i];
-    else if (a == "--trace" && i + 1 < args.size()) opts.trace_path = args[++i];
-    else if ((a == "--wav-out" || a == "-o") && i + 1 < args.size()) opts.wav_out = args[++i];
-    else {
-      std::fprintf(stderr, "garnel: opção desconhecida: %s\n", a.c_str());
-      return 2;
-    }
-  }
-  std::string error;
-  if (!platform::Init(opts, &error)) {
-    std::fprintf(stderr, "garnel: %s\n", error.c_str());
-    return 1;
-  }
-  gnwin::StartSession(0, "");
-  gncrt::Delay(0);  // lets a script's clock setting take effect first
-  speak();
-  gnwin::WaitUntilQuiet();
-  gnwin::EndSession();
-  platform::Exit(0);
+  if (!SessionOptions(args, &opts, nullptr, nullptr)) return 2;
+  InSession(opts, [speak] {
+    gncrt::Delay(0);  // lets a script's clock setting take effect first
+    speak();
+  });
 }
 
 int Time(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakTime); }
