@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/cp1252.h"
@@ -75,14 +76,18 @@ bool CellFont::Open(const FontSpec& spec) {
   Clear();
   if (impl_->font) TTF_CloseFont(impl_->font);
   bool asked = true;
-  impl_->font = OpenFace(Cp1252ToUtf8(spec.face), spec.weight, &file_);
+  // Weight 0 is "any": the normal one.
+  int weight = spec.weight > 0 ? spec.weight : 400;
+  impl_->font = OpenFace(Cp1252ToUtf8(spec.face), weight, &file_);
   if (!impl_->font) {
     // The stock fixed font.
     asked = false;
     impl_->font = OpenFace("monospace", 400, &file_);
   }
-  int h = spec.height > 0 ? spec.height : 16;
-  int w = spec.width;
+  // A negative size means the same size; 0 height the usual one. Cells
+  // larger than any screen are not made.
+  int h = std::min(400, spec.height != 0 ? std::abs(spec.height) : 16);
+  int w = std::min(400, std::abs(spec.width));
   metrics_ = FontMetrics{w > 0 ? w : h / 2, h, h * 4 / 5, 0};
   if (!impl_->font) return false;
   // The largest size whose glyphs fit the cell asked for.
