@@ -65,6 +65,8 @@ const KeyCase kKeyCases[] = {
     {"CtrlAltZ", {{'Z', C | A, -1}}, 0, {0, 44}},
     {"CtrlAlt0", {{'0', C | A, -1}}, 0, {0, 129}},
     {"CtrlAlt9", {{'9', C | A, -1}}, 0, {0, 128}},
+    // A character reported with Ctrl+Alt (AltGr as Windows reports it) comes after the key's code.
+    {"CtrlAltWithItsCharacter", {{'Q', C | A, '@'}}, 0, {0, 16, '@'}},
     {"CtrlAltF1IsCtrlF1", {{vk::VK_F1, C | A, -1}}, 0, {0, 94}},
     {"AltLeft", {{vk::VK_LEFT, A, -1}}, 0, {0, 75}},
     {"AltRight", {{vk::VK_RIGHT, A, -1}}, 0, {0, 77}},
