@@ -503,6 +503,32 @@ TEST_F(RealWindowTest, RightButtonMagnifiesAndReleaseRestores) {
   EXPECT_EQ(restored, 32 * 30);
 }
 
+TEST_F(RealWindowTest, AltF4ClosesTheWindow) {
+  Launch("");
+  Keys({"alt+F4"});
+  EXPECT_EQ(WaitExit(pid_, 10s), 0);
+  EXPECT_EQ(Trace().back(), "exit 0");
+}
+
+// While the program waits for a key, the focused window shows the caret:
+// a bar two pixels high on the cursor cell's baseline, inverting it.
+TEST_F(RealWindowTest, FocusShowsTheCaretAndLosingItRemovesIt) {
+  Launch("");
+  auto bar = [&](const Shot& s) {
+    int white = 0;
+    for (int y = 0; y < 30; ++y) white += s.at(8, y) == Rgb{255, 255, 255};
+    return white;
+  };
+  XSetInputFocus(x_.dpy(), DefaultRootWindow(x_.dpy()), RevertToPointerRoot, CurrentTime);
+  XSync(x_.dpy(), False);
+  EXPECT_EQ(bar(SettledShot()), 0);
+  Xdotool({"windowfocus", "--sync", std::to_string(win_)});
+  EXPECT_EQ(bar(SettledShot()), 2);
+  XSetInputFocus(x_.dpy(), DefaultRootWindow(x_.dpy()), RevertToPointerRoot, CurrentTime);
+  XSync(x_.dpy(), False);
+  EXPECT_EQ(bar(SettledShot()), 0);
+}
+
 // The clipboard holds UTF-8 on the display and code page 1252 here.
 TEST_F(RealWindowTest, ClipboardTextRoundTrips) {
   setenv("DISPLAY", x_.name().c_str(), 1);
