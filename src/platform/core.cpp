@@ -120,10 +120,10 @@ LocalTime Now() {
   std::tm tm{};
   int ms = 0;
   if (c.headless) {
-    uint64_t elapsed = headless::Now();
-    time_t t = static_cast<time_t>(headless::WallClockAtStart() + static_cast<int64_t>(elapsed / 1000));
+    int64_t wall_ms = headless::WallClockMsAtStart() + static_cast<int64_t>(headless::Now());
+    time_t t = static_cast<time_t>(wall_ms / 1000);
     gmtime_r(&t, &tm);  // the script's clock is already local time
-    ms = static_cast<int>(elapsed % 1000);
+    ms = static_cast<int>(wall_ms % 1000);
   } else {
     auto now = std::chrono::system_clock::now();
     time_t t = std::chrono::system_clock::to_time_t(now);

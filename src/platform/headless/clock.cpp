@@ -12,7 +12,7 @@ struct Clock {
   uint64_t next_seq = 1;
   // (time, sequence) keeps same-time events in the order they were made.
   std::map<std::pair<uint64_t, uint64_t>, std::function<void()>> events;
-  int64_t wall_at_start = 0;
+  int64_t wall_ms_at_start = 0;  // local time at virtual time 0, in ms
 };
 
 Clock& K() {
@@ -71,9 +71,10 @@ void AdvanceTo(uint64_t to_ms) {
 
 void SetWallClock(int64_t epoch_seconds_local) {
   Clock& k = K();
-  k.wall_at_start = epoch_seconds_local - static_cast<int64_t>(k.now / 1000);
+  // Whole milliseconds: a clock set between two seconds must not run ahead.
+  k.wall_ms_at_start = epoch_seconds_local * 1000 - static_cast<int64_t>(k.now);
 }
 
-int64_t WallClockAtStart() { return K().wall_at_start; }
+int64_t WallClockMsAtStart() { return K().wall_ms_at_start; }
 
 }  // namespace platform::headless

@@ -23,6 +23,7 @@ void AdvanceTo(uint64_t to_ms);
 
 // Set by the script's clock command; the program sees this plus elapsed time.
 void SetWallClock(int64_t epoch_seconds_local);
-int64_t WallClockAtStart();
+// The local time at virtual time 0, in milliseconds since the epoch.
+int64_t WallClockMsAtStart();
 
 }  // namespace platform::headless
