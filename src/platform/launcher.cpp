@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/cp1252.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 
@@ -36,8 +37,11 @@ class SpawnLauncher final : public Launcher {
 
  private:
   bool Spawn(std::vector<std::string> argv, std::string* error) {
+    // Names and arguments are code page 1252 inside; the system's are UTF-8.
+    std::vector<std::string> utf8;
+    for (const std::string& a : argv) utf8.push_back(Cp1252ToUtf8(a));
     std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
+    for (std::string& a : utf8) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);

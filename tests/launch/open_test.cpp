@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/cp1252.h"
 #include "platform/launcher.h"
 #include "platform/trace.h"
 #include "speech/launch/gnopen.h"
@@ -147,6 +148,29 @@ TEST(RealLauncher, NameWithShellSignsRunsNothingElse) {
     ++entries;
   }
   EXPECT_EQ(entries, 1u);
+}
+
+// The user types code page 1252; the file system holds UTF-8 names.
+TEST(RealLauncher, AccentedNameReachesTheSystemAsUtf8) {
+  std::string dir = testsupport::TempDir("launch");
+  std::string error;
+  ASSERT_TRUE(platform::RealLauncher().Run("touch", {dir + "/relat\xF3rio.txt"}, &error)) << error;
+  platform::WaitLaunched();
+  EXPECT_TRUE(fs::exists(dir + "/relat\xC3\xB3rio.txt"));
+}
+
+TEST(OpenTarget, ProgramInAnAccentedCurrentDirectory) {
+  std::string dir = testsupport::TempDir("launch") + "/m\xC3\xBAsica";
+  fs::create_directory(dir);
+  fs::path back = fs::current_path();
+  fs::current_path(dir);
+  Recorder r;
+  platform::SetLauncher(&r);
+  gnopen::OpenTarget("jogo.exe");
+  platform::SetLauncher(nullptr);
+  fs::current_path(back);
+  ASSERT_EQ(r.runs.size(), 1u);
+  EXPECT_EQ(platform::Cp1252ToUtf8(r.runs[0][0]), dir + "/jogo.exe");
 }
 
 TEST(RealLauncher, MissingProgramIsReported) {

@@ -89,6 +89,11 @@ const FieldCase kCases[] = {
     {"CtrlF9EndsWith102", "", 20, true, {"key F9 ctrl"}, {}, "", 102},
     {"AltF1EndsWith104", "", 20, true, {"key F1 alt"}, {}, "", 104},
     {"ScreenReviewNotThereBuzzes", "", 20, true, {"key F9 ctrl+alt", "key Enter"}, {"buzz"}, "", 13},
+    {"AltGrPrefixThenCharacterTypesIt", "", 20, true, {"key q ctrl+alt", "type /", "key Enter"},
+     {"clip _47.wav"}, "/", 13},
+    // Ctrl+Alt+Q that types nothing: the next key is still an arrow.
+    {"CtrlAltQThenArrowMovesCursor", "ab", 20, true, {"key End", "key q ctrl+alt", "key Left", "type x", "key Enter"},
+     {"clip _98.wav", "clip _120.wav"}, "axb", 13},
     {"CtrlAltDigitDoesNothing", "", 20, true, {"key 1 ctrl+alt", "key Enter"}, {}, "", 13},
     {"FullFieldInsertsAndDropsLast", "abcde", 5, true, {"key Home", "type x", "key End", "type y", "key Enter"},
      {"clip _120.wav", "buzz"}, "xabcd", 13},

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/cp1252.h"
 #include "platform/launcher.h"
 #include "platform/trace.h"
 #include "speech/config/gnconfig.h"
@@ -37,7 +38,7 @@ bool IsAbsolute(const std::string& t) {
 
 std::string CurrentDirectory() {
   std::error_code ec;
-  std::string d = std::filesystem::current_path(ec).string();
+  std::string d = platform::Utf8ToCp1252(std::filesystem::current_path(ec).string());
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   return d;
 }

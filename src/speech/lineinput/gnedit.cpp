@@ -448,11 +448,18 @@ void Round(Field& f) {
   f.alt = mods & platform::ModAlt;
   if (b == 0) {
     uint8_t code = gncrt::ReadKey();
-    // AltGr arrives as Ctrl+Alt: these codes come ahead of the character it types.
-    if (code == 16 || code == 17 || code == 18)
-      Ordinary(f, gncrt::ReadKey());
-    else
+    // AltGr arrives as Ctrl+Alt: these codes come ahead of the character it
+    // types. Ctrl+Alt+Q, W or E typing nothing is followed by the next key,
+    // which may be an extended one: its 0 must not be typed.
+    while (code == 16 || code == 17 || code == 18) {
+      b = gncrt::ReadKey();
+      if (b != 0) break;
+      code = gncrt::ReadKey();
+    }
+    if (b == 0)
       Extended(f, code);
+    else
+      Ordinary(f, b);
   } else {
     Ordinary(f, b);
   }
