@@ -13,6 +13,7 @@
 
 #include "console/GnCrt.h"
 #include "console/window.h"
+#include "platform/cp1252.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
@@ -202,7 +203,7 @@ int32_t PlayOpenFile(std::FILE* f) {
 
 bool FileExists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(platform::SystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void CloseAtExit() {
@@ -279,7 +280,7 @@ int32_t WavePlayFile(const std::string& given) {
     }
   }
   platform::TraceLine("clip " + ClipName(path));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
   if (!f) return -1;
   int32_t result = PlayOpenFile(f);
   std::fclose(f);

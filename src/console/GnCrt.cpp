@@ -125,7 +125,9 @@ void WriteBuf(const uint8_t* bytes, uint16_t count) {
         state.cursor.x = 0;
         break;
       case 13:
+        // What follows lands left of the stretch: redraw from the edge.
         state.cursor.x = 0;
+        l = 0;
         break;
       default:
         if (b < 32) break;

@@ -75,6 +75,21 @@ TEST_F(Clips, CharacterClipsByByteValue) {
   EXPECT_EQ(Firsts(), (std::vector<uint8_t>{20, 30}));
 }
 
+TEST_F(Clips, AccentedFolderFromTheConfigurationIsFound) {
+  // On disk the folder is named in UTF-8; the session holds its name in
+  // code page 1252, as the configuration gives it.
+  Clip("m\xc3\xbasica/_97.wav", 5);
+  Clip("m\xc3\xbasica/rapido/_98.wav", 6);
+  Clip("m\xc3\xbasica/_98.wav", 7);
+  gnwin::Clips().letters = Path("m\xfasica") + "\\";
+  gnwin::PlayCharClip('a');
+  gnwav::CutSpeech = true;
+  gnwin::PlayCharClip('b');
+  gnwav::CutSpeech = false;
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _97.wav", "clip rapido/_98.wav"}));
+  EXPECT_EQ(Firsts(), (std::vector<uint8_t>{5, 6}));
+}
+
 TEST_F(Clips, NamedClipsByTheirFirstCharacter) {
   Clip("letras/_zero.wav", 1);
   Clip("especial/_zero.wav", 2);

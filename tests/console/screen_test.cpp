@@ -8,6 +8,7 @@
 #include "console/GnCrt.h"
 #include "platform/clipboard.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/surface.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -85,6 +86,17 @@ TEST_F(Screen, ControlBytes) {
     EXPECT_EQ(gncrt::WhereX(), c.x) << c.name;
     EXPECT_EQ(gncrt::WhereY(), 1) << c.name;
   }
+}
+
+TEST_F(Screen, CarriageReturnRedrawsWhatIsWrittenAfterIt) {
+  // The window must show what the cells hold, not only the screen arrays.
+  Write("abcdef");
+  Write("\rXY");
+  const auto& w = platform::headless::Memory();
+  ASSERT_GE(w.cols, 3);
+  EXPECT_EQ(w.cells[0].ch, 'X');
+  EXPECT_EQ(w.cells[1].ch, 'Y');
+  EXPECT_EQ(w.cells[2].ch, 'c');
 }
 
 TEST_F(Screen, GotoXYClampsToTheWindow) {

@@ -245,6 +245,42 @@ TEST_F(VoiceData, FiveSortedDatabasesWithTheRulesBesideThem) {
   }
 }
 
+// The longest quiet stretch with sound on both sides, in 10 ms steps.
+int LongestInnerSilence(const std::vector<uint8_t>& s) {
+  const size_t w = 110;
+  int run = 0, longest = 0;
+  bool sound_before = false;
+  for (size_t i = 0; i + w <= s.size(); i += w) {
+    double sum = 0;
+    for (size_t j = i; j < i + w; ++j) sum += (s[j] - 128.0) * (s[j] - 128.0);
+    if (std::sqrt(sum / double(w)) < 0.5) {
+      ++run;
+    } else {
+      if (sound_before) longest = std::max(longest, run);
+      sound_before = true;
+      run = 0;
+    }
+  }
+  return longest;
+}
+
+// A diphone the voice lacks is said as silence: a unit like that breaks its
+// syllable in two (the nasal "ão" once did).
+TEST_F(VoiceData, NoUnitFallsSilentInTheMiddle) {
+  for (int speed = 1; speed <= 5; ++speed) {
+    std::string base = kDiphones + "/" + voicebuild::DatabaseName(speed);
+    std::string dif = testsupport::ReadFile(base + ".DIF");
+    std::vector<std::string> broken;
+    for (const Unit& u : ReadIndex(base + ".IND")) {
+      std::vector<uint8_t> s(dif.begin() + u.offset, dif.begin() + u.offset + u.length);
+      int gap = LongestInnerSilence(s);
+      if (gap >= 4) broken.push_back(u.name + " (" + std::to_string(gap * 10) + " ms)");
+    }
+    EXPECT_TRUE(broken.empty()) << "speed " << speed << ": " << broken.size() << " units, first "
+                                << (broken.empty() ? "" : broken.front());
+  }
+}
+
 TEST_F(VoiceData, SyllablesAndClipsAreEquallyLoud) {
   std::string dif = testsupport::ReadFile(kDiphones + "/DIFONES3.DIF");
   std::vector<double> units;
