@@ -140,14 +140,20 @@ void QueueBlock(const uint8_t* d, uint32_t m) {
   h.length = len;
   h.user = static_cast<uint32_t>(p.ring);
   h.id = static_cast<uint32_t>(p.ring);
-  // A block the device refuses is not in flight: waiting for it would never end.
-  if (WaveDevice().Prepare(&h) != platform::kWaveOk) {
+  // A block the device refuses is not in flight: waiting for it would never
+  // end. Its place in the ring goes back too, so that the next block never
+  // lands on one still playing.
+  auto refuse = [&p] {
     --p.in_flight;
+    p.ring = p.ring == 1 ? kBlocks : p.ring - 1;
+  };
+  if (WaveDevice().Prepare(&h) != platform::kWaveOk) {
+    refuse();
     return;
   }
   if (WaveDevice().Write(&h) != platform::kWaveOk) {
     WaveDevice().Unprepare(&h);
-    --p.in_flight;
+    refuse();
     return;
   }
   p.queued[i] = true;
