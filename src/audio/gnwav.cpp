@@ -13,6 +13,7 @@
 
 #include "console/GnCrt.h"
 #include "console/window.h"
+#include "platform/cp1252.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
@@ -139,14 +140,20 @@ void QueueBlock(const uint8_t* d, uint32_t m) {
   h.length = len;
   h.user = static_cast<uint32_t>(p.ring);
   h.id = static_cast<uint32_t>(p.ring);
-  // A block the device refuses is not in flight: waiting for it would never end.
-  if (WaveDevice().Prepare(&h) != platform::kWaveOk) {
+  // A block the device refuses is not in flight: waiting for it would never
+  // end. Its place in the ring goes back too, so that the next block never
+  // lands on one still playing.
+  auto refuse = [&p] {
     --p.in_flight;
+    p.ring = p.ring == 1 ? kBlocks : p.ring - 1;
+  };
+  if (WaveDevice().Prepare(&h) != platform::kWaveOk) {
+    refuse();
     return;
   }
   if (WaveDevice().Write(&h) != platform::kWaveOk) {
     WaveDevice().Unprepare(&h);
-    --p.in_flight;
+    refuse();
     return;
   }
   p.queued[i] = true;
@@ -202,7 +209,7 @@ int32_t PlayOpenFile(std::FILE* f) {
 
 bool FileExists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(platform::SystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void CloseAtExit() {
@@ -279,7 +286,7 @@ int32_t WavePlayFile(const std::string& given) {
     }
   }
   platform::TraceLine("clip " + ClipName(path));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
   if (!f) return -1;
   int32_t result = PlayOpenFile(f);
   std::fclose(f);

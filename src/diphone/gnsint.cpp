@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "diphone/gntradutor.h"
+#include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
 #include "speech/core/clips.h"
@@ -69,7 +70,7 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && stat(platform::SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The file of dir named name, its letters in any case, as the names in the
@@ -78,10 +79,10 @@ bool IsDirectory(const std::string& path) {
 std::string FindFile(const std::string& dir, const std::string& name) {
   std::string exact = dir + name;
   struct stat st {};
-  if (stat(exact.c_str(), &st) == 0) return exact;
+  if (stat(platform::SystemPath(exact).c_str(), &st) == 0) return exact;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    std::string found = e.path().filename().string();
+  for (const auto& e : std::filesystem::directory_iterator(platform::SystemPath(dir), ec)) {
+    std::string found = platform::Utf8ToCp1252(e.path().filename().string());
     if (strcasecmp(found.c_str(), name.c_str()) == 0) return dir + found;
   }
   return exact;
@@ -172,7 +173,7 @@ uint32_t FindDataChunk(std::FILE* f) {
 
 bool AppendClip(const std::string& name) {
   State& s = S();
-  std::FILE* f = std::fopen((s.letters_dir + name + ".wav").c_str(), "rb");
+  std::FILE* f = std::fopen(platform::SystemPath(s.letters_dir + name + ".wav").c_str(), "rb");
   if (!f) return false;
   uint32_t length = FindDataChunk(f);
   if (length == 0) {
@@ -388,11 +389,11 @@ int StartSynthesizer() {
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", "c:\\kelbor\\som\\difones");
   if (s.diphone_dir.empty()) return 1;
-  std::ifstream in(FindFile(s.diphone_dir, s.database + ".IND"), std::ios::binary);
+  std::ifstream in(platform::SystemPath(FindFile(s.diphone_dir, s.database + ".IND")), std::ios::binary);
   if (!in) return 1;
   s.index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   s.count = s.index.size() / kEntrySize;
-  s.data = std::fopen(FindFile(s.diphone_dir, s.database + ".DIF").c_str(), "rb");
+  s.data = std::fopen(platform::SystemPath(FindFile(s.diphone_dir, s.database + ".DIF")).c_str(), "rb");
   if (!s.data) return 1;
   if (!gntradutor::LoadLetterRules(FindFile(s.diphone_dir, "regras.rgr"))) return 2;
   if (!gntradutor::LoadWordExceptions(FindFile(s.diphone_dir, "portug.exc"))) return 2;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp1252.h"
+
 namespace gntradutor {
 namespace {
 
@@ -327,7 +329,7 @@ bool LoadLetterRules(const std::string& path) {
   State& s = S();
   for (auto& chain : s.chains) chain.clear();
   s.exceptions.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
   if (!f) return false;
   std::string line;
   while (ReadLine(f, &line, 4096)) {
@@ -345,7 +347,7 @@ bool LoadLetterRules(const std::string& path) {
 bool LoadWordExceptions(const std::string& path) {
   State& s = S();
   s.exceptions.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
   if (!f) return false;
   std::string line;
   while (s.exceptions.size() < kMaxExceptions && ReadLine(f, &line, kWordMax)) {

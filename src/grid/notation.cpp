@@ -28,7 +28,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<std::string> ShiftedText(double a, int64_t e) {
   if (a < 0 || a >= 10 || e > kMaxZeros) return std::nullopt;
   std::string digits = GeneralDecimal(a);
-  if (digits.find('E') != std::string::npos) return std::nullopt;
+  // Rounded to 15 digits, A just below 10 is written 10: one digit too many.
+  if (digits.find('E') != std::string::npos || (digits.size() > 1 && digits[1] != ',')) return std::nullopt;
   std::string out;
   for (char c : digits)
     if (c != ',') out += c;

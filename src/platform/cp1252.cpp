@@ -85,4 +85,20 @@ std::string Utf8ToCp1252(std::string_view s) {
   return out;
 }
 
+std::string SystemPath(std::string_view path) {
+  for (size_t pos = 0; pos < path.size();) {
+    unsigned char b = static_cast<unsigned char>(path[pos]);
+    if (b < 0x80) {
+      ++pos;
+      continue;
+    }
+    size_t at = pos;
+    char32_t cp = NextCodepoint(path, &pos);
+    // A lone or overlong sequence is code page text, not UTF-8.
+    if (cp == 0xFFFD || cp < 0x80 || (cp < 0x800 && pos - at > 2) || (cp < 0x10000 && pos - at > 3))
+      return Cp1252ToUtf8(path);
+  }
+  return std::string(path);
+}
+
 }  // namespace platform

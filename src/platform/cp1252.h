@@ -11,6 +11,10 @@ int CodepointToCp1252(char32_t cp);
 std::string Cp1252ToUtf8(std::string_view s);
 // Characters the code page lacks are dropped.
 std::string Utf8ToCp1252(std::string_view s);
+// A path as the system opens it: kept when it is already UTF-8 (plain
+// ASCII included), else read as code page 1252, the way the configuration
+// and the program's own texts hold it.
+std::string SystemPath(std::string_view path);
 // Decodes one UTF-8 character from s at *pos (advancing it); U+FFFD on error.
 char32_t NextCodepoint(std::string_view s, size_t* pos);
 

@@ -39,7 +39,7 @@ class SpawnLauncher final : public Launcher {
   bool Spawn(std::vector<std::string> argv, std::string* error) {
     // Names and arguments are code page 1252 inside; the system's are UTF-8.
     std::vector<std::string> utf8;
-    for (const std::string& a : argv) utf8.push_back(Cp1252ToUtf8(a));
+    for (const std::string& a : argv) utf8.push_back(SystemPath(a));
     std::vector<char*> cargv;
     for (std::string& a : utf8) cargv.push_back(a.data());
     cargv.push_back(nullptr);

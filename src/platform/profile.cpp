@@ -56,7 +56,7 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     if (c == '\\') c = '/';
   if (path.find('/') == std::string::npos) path = SystemDirectory() + path;
   std::string result = def;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(SystemPath(path), std::ios::binary);
   if (in) {
     std::string line;
     bool in_section = false;

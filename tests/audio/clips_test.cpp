@@ -2,6 +2,8 @@
 // through the wave player onto the capture device.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "audio/fixture.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
@@ -75,6 +77,21 @@ TEST_F(Clips, CharacterClipsByByteValue) {
   EXPECT_EQ(Firsts(), (std::vector<uint8_t>{20, 30}));
 }
 
+TEST_F(Clips, AccentedFolderFromTheConfigurationIsFound) {
+  // On disk the folder is named in UTF-8; the session holds its name in
+  // code page 1252, as the configuration gives it.
+  Clip("m\xc3\xbasica/_97.wav", 5);
+  Clip("m\xc3\xbasica/rapido/_98.wav", 6);
+  Clip("m\xc3\xbasica/_98.wav", 7);
+  gnwin::Clips().letters = Path("m\xfasica") + "\\";
+  gnwin::PlayCharClip('a');
+  gnwav::CutSpeech = true;
+  gnwin::PlayCharClip('b');
+  gnwav::CutSpeech = false;
+  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _97.wav", "clip rapido/_98.wav"}));
+  EXPECT_EQ(Firsts(), (std::vector<uint8_t>{5, 6}));
+}
+
 TEST_F(Clips, NamedClipsByTheirFirstCharacter) {
   Clip("letras/_zero.wav", 1);
   Clip("especial/_zero.wav", 2);
@@ -88,6 +105,20 @@ TEST_F(Clips, NamedClipsByTheirFirstCharacter) {
   ASSERT_EQ(chdir(old), 0);
   EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _zero.wav", "clip bip.wav"}));
   EXPECT_EQ(Firsts(), (std::vector<uint8_t>{2, 3}));
+}
+
+TEST_F(Clips, DefaultFoldersUnderADataRootWithAccents) {
+  // The data root comes from the system in UTF-8, the rest of the path from
+  // the configuration in code page 1252: both accents must reach the disk.
+  const char* old = std::getenv("GARNEL_DATA_ROOT");
+  std::string saved = old ? old : "";
+  setenv("GARNEL_DATA_ROOT", Path("ra\xc3\xadz").c_str(), 1);
+  Clip("ra\xc3\xadz/som/can\xc3\xa7\xc3\xb5" "es/_97.wav", 8);
+  gnwin::Clips().letters = gnwin::LocalPath("c:\\kelbor\\som\\can\xe7\xf5" "es\\");
+  gnwin::PlayCharClip('a');
+  if (old) setenv("GARNEL_DATA_ROOT", saved.c_str(), 1);
+  else unsetenv("GARNEL_DATA_ROOT");
+  EXPECT_EQ(Firsts(), (std::vector<uint8_t>{8}));
 }
 
 TEST_F(Clips, ErrorBuzzDiscardsTheKeysWaitingAndPlaysItsSamples) {

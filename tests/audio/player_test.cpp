@@ -322,6 +322,33 @@ TEST_F(Player, RefusedPrepareLeavesNothingInFlight) {
   EXPECT_EQ(Elapsed(), (2u * 8192 * 1000 + 11024) / 11025);
 }
 
+TEST_F(Player, RefusedPrepareNeverLetsABlockStillPlayingBeReused) {
+  // Sixteen blocks queued at once, the fifth refused: fifteen are in flight,
+  // so a seventeenth goes out at once, into a block of its own.
+  gncrt::ClrScr();
+  std::vector<std::vector<uint8_t>> blocks;
+  for (int i = 0; i < 17; ++i) blocks.emplace_back(8192, static_cast<uint8_t>(i + 1));
+  for (int i = 0; i < 17; ++i) {
+    if (i == 4) platform::headless::Capture().fail_prepare = 1;
+    gnwav::WavePlayBlock(blocks[i].data(), 8192, 11025, 8, 1);
+  }
+  std::vector<uint8_t> firsts;
+  for (const auto& w : Writes()) firsts.push_back(w.bytes[0]);
+  EXPECT_EQ(firsts, (std::vector<uint8_t>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  // Every block sounded as written, and each came back once, unprepared.
+  std::vector<uint8_t> done;
+  for (const auto& e : platform::headless::Capture().events)
+    if (e.kind == CaptureEvent::Done) done.push_back(static_cast<uint8_t>(e.block_id));
+  EXPECT_EQ(done.size(), 16u);
+  EXPECT_EQ(Elapsed(), (16u * 8192 * 1000 + 11024) / 11025);
+  EXPECT_EQ(gnwav::WavePlayer().in_flight, 0);
+  // No complaint that a block is still queued.
+  std::string row;
+  for (int x = 1; x <= gncrt::kColumns; ++x) row += static_cast<char>(gncrt::ScreenChar(x, 1));
+  EXPECT_EQ(row.find("still in queue"), std::string::npos) << row;
+}
+
 TEST_F(Player, AlreadyAllocatedIsRetriedEvery100Ms) {
   platform::headless::Capture().open_busy = 3;
   std::vector<uint8_t> s(300, 1);

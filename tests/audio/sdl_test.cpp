@@ -169,6 +169,29 @@ TEST_F(SdlAudio, PlayerThroughTheDiskDevice) {
   EXPECT_EQ(Without128(Bytes(testsupport::ReadFile(out))), want);
 }
 
+TEST_F(SdlAudio, DeviceChosenByNameOpensAndPlays) {
+  std::string out = dir_ + "/named.raw";
+  std::vector<uint8_t> s = Loud(3000, 5);
+  int rc = InChild([&] {
+    UseDisk(out);
+    if (!StartReal()) return 2;
+    std::vector<std::string> list;
+    gnwav::WaveDeviceList(list);
+    if (list.empty()) return 0;  // this driver names no device
+    int32_t id = -1;
+    if (!gnwav::WaveFindDevice(list[0], &id) || id != 0) return 3;
+    gnwav::WavePlayer().device_id = id;
+    if (gnwav::WavePlayBlock(s.data(), static_cast<uint32_t>(s.size()), 11025, 8, 1) != 0) return 4;
+    while (gnwav::WaveBusy()) platform::WaitMessage();
+    return 0;
+  });
+  ASSERT_EQ(rc, 0);
+  std::string raw = testsupport::ReadFile(out);
+  if (!raw.empty()) {
+    EXPECT_EQ(Without128(Bytes(raw)), std::vector<uint8_t>(s.begin(), s.end() - 1));
+  }
+}
+
 TEST_F(SdlAudio, KeyCutsTheRealDevice) {
   std::string out = dir_ + "/cut.raw";
   std::vector<uint8_t> s = Loud(44100 * 4, 4);  // 4 s of sound, 0.8 s on the disk driver

@@ -79,6 +79,13 @@ TEST_F(Profile, MissingFileGivesTheDefault) {
   EXPECT_EQ(GetPrivateProfileString("A", "k", "padrao", dir_ + "/nada.ini", 256), "padrao");
 }
 
+TEST_F(Profile, AccentedPathInCodePage1252IsOpened) {
+  testsupport::WriteFile(dir_ + "/configura\xc3\xa7\xc3\xa3o/G.INI", "[A]\nk=v\n");
+  EXPECT_EQ(GetPrivateProfileString("A", "k", "d", dir_ + "/configura\xe7\xe3o/G.INI", 256), "v");
+  // A path already in UTF-8 is opened as it is.
+  EXPECT_EQ(GetPrivateProfileString("A", "k", "d", dir_ + "/configura\xc3\xa7\xc3\xa3o/G.INI", 256), "v");
+}
+
 TEST_F(Profile, BareFileNameIsLookedUpInTheSystemDirectory) {
   testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", "[TRADUTOR]\nDIRLETRAS=/x/letras/\n");
   EXPECT_EQ(platform::SystemDirectory(), dir_ + "/config/garnel/");

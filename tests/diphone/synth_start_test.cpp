@@ -42,6 +42,17 @@ const StartCase kCases[] = {
        fs::rename(v.diphones + "/regras.rgr", v.diphones + "/REGRAS.RGR");
      },
      0, false},
+    // The folders' names on disk are UTF-8; the configuration's reach the
+    // synthesizer in code page 1252.
+    {"folders named with accents",
+     [](const synthtest::Voice& v) {
+       fs::rename(v.letters, v.root + "/letr\xc3\xa1s");
+       fs::rename(v.diphones, v.root + "/difon\xc3\xa9s");
+       synthtest::WriteText(v.root + "/config/garnel/GARNEL.INI", "[TRADUTOR]\ndirLetras=" + v.root +
+                                                                       "/letr\xc3\xa1s\nDIRDIFONES=" + v.root +
+                                                                       "/difon\xc3\xa9s\n");
+     },
+     0, false},
     {"index named otherwise",
      [](const synthtest::Voice& v) { fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/TESTES.IND"); }, 1,
      false},

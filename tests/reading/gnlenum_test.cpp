@@ -144,6 +144,15 @@ TEST_F(PlayWords, TildeWordAndSeventeen) {
   EXPECT_EQ(buffers_, (Buffers{{"um:5", "milhao:6"}, {"dezeset:7"}, {"dezesse:8"}}));
 }
 
+TEST_F(PlayWords, AccentedLettersFolderIsFound) {
+  // The folder's name on disk is UTF-8; the session holds it in code page 1252.
+  dir_ += "/m\xc3\xbasica";
+  Clip("um", 1, 5);
+  gnwin::Clips().letters = dir_.substr(0, dir_.size() - 7) + "m\xfasica/";
+  gnlenum::PlayWords("um", 0);
+  EXPECT_EQ(buffers_, (Buffers{{"um:5"}}));
+}
+
 TEST_F(PlayWords, MissingClipIsSkippedAndNothingPlaysWithoutClips) {
   Clip("vinte", 3, 12);
   Clip("um", 1, 10);

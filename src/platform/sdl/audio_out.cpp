@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/sdl/audio.h"
 
 namespace platform::sdl {
@@ -24,11 +25,9 @@ class SdlWaveOut final : public WaveOut {
     return std::max(0, SDL_GetNumAudioDevices(0));
   }
 
-  std::string DeviceName(int32_t id) override {
-    if (!AudioReady()) return {};
-    const char* n = SDL_GetAudioDeviceName(id, 0);
-    return n ? n : "";
-  }
+  // The system names its devices in UTF-8 ("Áudio interno"); the
+  // configuration's SAIDADEAUDIO is compared in code page 1252.
+  std::string DeviceName(int32_t id) override { return Utf8ToCp1252(SystemName(id)); }
 
   int32_t Open(int32_t device_id, const WaveFormat& f) override {
     if (!AudioReady()) return kWaveNoDriver;
@@ -38,7 +37,7 @@ class SdlWaveOut final : public WaveOut {
     std::string name;
     if (device_id >= 0) {
       if (device_id >= DeviceCount()) return kWaveBadDeviceId;
-      name = DeviceName(device_id);
+      name = SystemName(device_id);
     }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(f.rate);
@@ -102,6 +101,12 @@ class SdlWaveOut final : public WaveOut {
   }
 
  private:
+  std::string SystemName(int32_t id) {
+    if (!AudioReady()) return {};
+    const char* n = SDL_GetAudioDeviceName(id, 0);
+    return n ? n : "";
+  }
+
   std::vector<WaveBlock*> TakeAll() {
     std::vector<WaveBlock*> all(finished_.begin(), finished_.end());
     all.insert(all.end(), queue_.begin(), queue_.end());

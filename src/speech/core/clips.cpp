@@ -6,6 +6,7 @@
 
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
+#include "platform/cp1252.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
@@ -55,7 +56,8 @@ std::string LocalPath(const std::string& path) {
     bool same = true;
     for (size_t i = 0; i < kDefaultRoot.size() && same; ++i)
       same = std::tolower(static_cast<unsigned char>(p[i])) == kDefaultRoot[i];
-    if (same) return platform::DataRoot() + "/" + p.substr(kDefaultRoot.size());
+    // The data root is a name of the system, in UTF-8; inside, paths are code page text.
+    if (same) return platform::Utf8ToCp1252(platform::DataRoot()) + "/" + p.substr(kDefaultRoot.size());
   }
   // Another drive letter: the path after it, taken from the root.
   if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) return p.substr(2);
