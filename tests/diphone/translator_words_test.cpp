@@ -155,6 +155,13 @@ const Row kWords[] = {
     {"processo", "[ p/r/o^/ s/E/ s/u]"},
     {"ideia", "[i/ d/E/ y/a]"},
     {"bairro", "[ b/A/y// rr/u]"},
+    {"tabela", "[ t/a/ b/E/ l/a]"},
+    {"começam", "[ k/o^/ m/E/ s/a~w]"},
+    {"espera", "[i/s/ p/E/ r/a]"},
+    {"joga", "[ j/O/ g/a]"},
+    {"devem", "[ d/E/ v/e~y]"},
+    {"conhece", "[ k/o^/ nh/E/ s/i]"},
+    {"querem", "[ k/E/ r/e~y]"},
     // the stress of -qui, -gui, -quai, -guai, -quei, -guou
     {"aqui", "[a/ k/I]"},
     {"quis", "[ k/I/s]"},
