@@ -1,6 +1,7 @@
 // The builder's hand-written inputs: the clip texts and the unit alphabet.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -32,59 +33,59 @@ const Symbol* MatchSymbol(const PhonemeTable& table, const std::string& body, si
   return nullptr;
 }
 
-}  // namespace
-
-bool ReadClipTable(const std::string& path, std::vector<ClipEntry>* out, std::string* error) {
+// Calls row(columns, where) for each line of a tab-separated table that is
+// neither empty nor a comment; where is "path:line" for messages. Stops
+// at the first row that answers false.
+bool ForEachRow(const std::string& path, std::string* error,
+                const std::function<bool(const std::vector<std::string>&, const std::string&)>& row) {
   std::ifstream in(path);
   if (!in) {
     *error = "não consegui abrir " + path;
     return false;
   }
-  out->clear();
-  std::set<std::string> seen;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
     line = StripCr(line);
     if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> parts = SplitTabs(line);
-    if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) {
-      *error = path + ":" + std::to_string(number) + ": falta o nome ou o texto do som";
-      return false;
-    }
-    ClipEntry e{parts[0], parts[1], parts.size() > 2 ? parts[2] : ""};
-    if (!seen.insert(e.name).second) {
-      *error = path + ":" + std::to_string(number) + ": o som " + e.name + " aparece duas vezes";
-      return false;
-    }
-    out->push_back(e);
+    if (!row(SplitTabs(line), path + ":" + std::to_string(number))) return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool ReadClipTable(const std::string& path, std::vector<ClipEntry>* out, std::string* error) {
+  out->clear();
+  std::set<std::string> seen;
+  return ForEachRow(path, error, [&](const std::vector<std::string>& parts, const std::string& where) {
+    if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) {
+      *error = where + ": falta o nome ou o texto do som";
+      return false;
+    }
+    ClipEntry e{parts[0], parts[1], parts.size() > 2 ? parts[2] : ""};
+    if (!seen.insert(e.name).second) {
+      *error = where + ": o som " + e.name + " aparece duas vezes";
+      return false;
+    }
+    out->push_back(e);
+    return true;
+  });
+}
+
 bool ReadPhonemeTable(const std::string& path, PhonemeTable* out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = "não consegui abrir " + path;
-    return false;
-  }
   out->symbols.clear();
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    line = StripCr(line);
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> p = SplitTabs(line);
+  bool ok = ForEachRow(path, error, [&](const std::vector<std::string>& p, const std::string& where) {
     if (p.size() < 3 || p[0].empty() || p[1].size() != 1 || std::string("vdscf").find(p[1][0]) == std::string::npos) {
-      *error = path + ":" + std::to_string(number) + ": linha inválida";
+      *error = where + ": linha inválida";
       return false;
     }
     auto column = [&](size_t i) { return p.size() > i && !p[i].empty() ? p[i] : p[2]; };
-    Symbol s{p[0], p[1][0], p[2], column(3), column(4), column(5)};
-    out->symbols.push_back(s);
-  }
+    out->symbols.push_back(Symbol{p[0], p[1][0], p[2], column(3), column(4), column(5)});
+    return true;
+  });
+  if (!ok) return false;
   std::stable_sort(out->symbols.begin(), out->symbols.end(),
                    [](const Symbol& a, const Symbol& b) { return a.name.size() > b.name.size(); });
   return true;
