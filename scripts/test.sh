@@ -6,5 +6,9 @@ bash scripts/setup.sh
 bash scripts/build.sh
 bash scripts/voice-data.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+# The user's own GARNEL.INI must not change what the tests see.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 cd build
 ctest --output-on-failure --timeout 900 -j "$jobs"
