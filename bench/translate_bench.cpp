@@ -31,7 +31,8 @@ const std::vector<std::string>& Runs() {
         words = 0;
       }
     }
-    if (out.empty()) out.push_back(platform::Utf8ToCp1252("Tavrim dezoito, a grade de números está vazia e você não digitou nada "));
+    if (out.empty())
+      out.push_back(platform::Utf8ToCp1252("Tavrim dezoito, a grade de números está vazia e você não digitou nada "));
     return out;
   }();
   return runs;

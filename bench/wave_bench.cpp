@@ -133,8 +133,7 @@ void BM_PeriodDropping(benchmark::State& state) {
     }
   }
   state.SetLabel(std::to_string(rate) + " Hz " + std::to_string(bits) + "-bit; one iteration = 1 s of sound");
-  state.counters["kept_share"] =
-      static_cast<double>(kept) / (static_cast<double>(state.iterations()) * rate);
+  state.counters["kept_share"] = static_cast<double>(kept) / (static_cast<double>(state.iterations()) * rate);
 }
 BENCHMARK(BM_PeriodDropping)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

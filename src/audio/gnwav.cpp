@@ -47,8 +47,7 @@ bool IdIs(const uint8_t* p, const char* id) {
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -75,11 +74,20 @@ void BlockDone(uint32_t id) {
   if (r != platform::kWaveOk) {
     const char* msg = nullptr;
     switch (r) {
-      case platform::kWaveInvalidHandle: msg = "Specified device handle is invalid."; break;
-      case platform::kWaveNoDriver: msg = "No device driver is present."; break;
-      case platform::kWaveNoMemory: msg = "Unable to allocate or lock memory."; break;
-      case platform::kWaveStillPlaying: msg = "The data block pointed to by the pwh parameter is still in queue"; break;
-      default: break;
+      case platform::kWaveInvalidHandle:
+        msg = "Specified device handle is invalid.";
+        break;
+      case platform::kWaveNoDriver:
+        msg = "No device driver is present.";
+        break;
+      case platform::kWaveNoMemory:
+        msg = "Unable to allocate or lock memory.";
+        break;
+      case platform::kWaveStillPlaying:
+        msg = "The data block pointed to by the pwh parameter is still in queue";
+        break;
+      default:
+        break;
     }
     if (msg) gncrt::Output() << msg << std::flush;
     WaitForEnter();
@@ -305,8 +313,8 @@ void WaveQueueImage(const uint8_t* q) {
   const uint8_t* c = body + fmt_size;
   while (!IdIs(c, "data")) c += 8 + ReadLe32(c + 4);
   uint32_t size = ReadLe32(c + 4);
-  platform::TraceLine("image " + std::to_string(rate) + " " + std::to_string(bits) + " " +
-                      std::to_string(channels) + " " + std::to_string(size));
+  platform::TraceLine("image " + std::to_string(rate) + " " + std::to_string(bits) + " " + std::to_string(channels) +
+                      " " + std::to_string(size));
   WavePlayBlock(c + 8, size, rate, bits, channels);
 }
 

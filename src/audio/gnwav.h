@@ -20,17 +20,17 @@ constexpr uint32_t kMinBlock = 256;
 
 struct Player {
   bool started = false;
-  bool open = false;                // the device handle
-  int32_t device_id = -1;           // -1: any suitable device
+  bool open = false;                     // the device handle
+  int32_t device_id = -1;                // -1: any suitable device
   platform::WaveFormat format{0, 0, 0};  // the format the device was last opened with
   uint8_t blocks[kBlocks][kBlockSize];
   platform::WaveBlock headers[kBlocks];
-  bool queued[kBlocks] = {};        // handed to the device, no block-done yet
+  bool queued[kBlocks] = {};  // handed to the device, no block-done yet
   int32_t in_flight = 0;
-  int32_t ring = 0;                 // the block last used, 1 ... 16; 0 before the first
+  int32_t ring = 0;  // the block last used, 1 ... 16; 0 before the first
   uint8_t file_buffer[kBlockSize];
-  uint8_t cut_buffer[kBlockSize];   // period dropping works here, never on the caller's samples
-  int32_t opens = 0;                // device opens so far
+  uint8_t cut_buffer[kBlockSize];  // period dropping works here, never on the caller's samples
+  int32_t opens = 0;               // device opens so far
 };
 
 // Module start, done at first use (the sound device exists only after
@@ -43,8 +43,7 @@ void ResetPlayer();
 // read, or not a WAV file; else the device's error code.
 int32_t WavePlayFile(const std::string& path);
 void WaveQueueImage(const uint8_t* image);
-int32_t WavePlayBlock(const uint8_t* samples, uint32_t length, uint32_t rate, uint16_t bits,
-                      uint16_t channels);
+int32_t WavePlayBlock(const uint8_t* samples, uint32_t length, uint32_t rate, uint16_t bits, uint16_t channels);
 bool WaveBusy();
 void WaveStop();
 void WaveDeviceList(std::vector<std::string>& list);

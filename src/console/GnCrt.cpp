@@ -7,8 +7,8 @@
 
 #include "console/window.h"
 #include "platform/clipboard.h"
-#include "platform/sound.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "platform/trace.h"
 
 namespace gncrt {

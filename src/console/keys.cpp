@@ -20,11 +20,10 @@ struct KeyEntry {
 
 // Searched in order, first match.
 constexpr KeyEntry kKeyTable[22] = {
-    {112, 59, 94},  {113, 60, 95},  {114, 61, 96},  {115, 62, 97},   {116, 63, 98},
-    {117, 64, 99},  {118, 65, 100}, {119, 66, 101}, {120, 67, 102},  {121, 68, 103},
-    {122, 69, 104}, {123, 70, 105}, {45, 82, 255},  {46, 83, 83},    {36, 71, 119},
-    {35, 79, 117},  {33, 73, 132},  {34, 81, 118},  {38, 72, 113},   {40, 80, 114},
-    {37, 75, 115},  {39, 77, 116},
+    {112, 59, 94},  {113, 60, 95},  {114, 61, 96},  {115, 62, 97},  {116, 63, 98},  {117, 64, 99},
+    {118, 65, 100}, {119, 66, 101}, {120, 67, 102}, {121, 68, 103}, {122, 69, 104}, {123, 70, 105},
+    {45, 82, 255},  {46, 83, 83},   {36, 71, 119},  {35, 79, 117},  {33, 73, 132},  {34, 81, 118},
+    {38, 72, 113},  {40, 80, 114},  {37, 75, 115},  {39, 77, 116},
 };
 
 // The scan codes of A..Z and the codes of 0..9 with Ctrl+Alt.
@@ -34,10 +33,10 @@ constexpr uint8_t kCtrlAltDigit[10] = {129, 120, 121, 122, 123, 124, 125, 126, 1
 
 // Indexed by the six dot bits; code page 1252.
 constexpr uint8_t kBraille[64] = {
-    ' ', 'a', ',', 'b', '\'', 'k', ';', 'l',  '^', 'c', 'i', 'f', 0xED, 'm', 's', 'p',
-    '~', 'e', ':', 'h', '*', 'o', '!', 'r',   0xAC, 'd', 'j', 'g', 0xE3, 'n', 't', 'q',
-    0xFD, 0xE2, '?', 0xEA, '-', 'u', '"', 'v', '{', 0xEE, 0xF5, 0xE0, 0xF3, 'x', 0xE8, 0xE7,
-    '$', 0xFB, 0xFF, 0xFC, '}', 'z', '=', 0xE1, '_', 0xF4, 'w', 0xEF, '#', 'y', 0xFA, 0xE9,
+    ' ',  'a',  ',',  'b',  '\'', 'k', ';', 'l',  '^',  'c',  'i',  'f',  0xED, 'm', 's',  'p',
+    '~',  'e',  ':',  'h',  '*',  'o', '!', 'r',  0xAC, 'd',  'j',  'g',  0xE3, 'n', 't',  'q',
+    0xFD, 0xE2, '?',  0xEA, '-',  'u', '"', 'v',  '{',  0xEE, 0xF5, 0xE0, 0xF3, 'x', 0xE8, 0xE7,
+    '$',  0xFB, 0xFF, 0xFC, '}',  'z', '=', 0xE1, '_',  0xF4, 'w',  0xEF, '#',  'y', 0xFA, 0xE9,
 };
 constexpr uint8_t kCapitalSign = '{';
 constexpr uint8_t kNumberSign = '#';
@@ -62,14 +61,22 @@ void Put2(uint8_t a, uint8_t b) {
 
 uint8_t ChordBit(uint32_t vk) {
   switch (vk) {
-    case 'F': return 1;
-    case 'D': return 2;
-    case 'S': return 4;
-    case 'J': return 8;
-    case 'K': return 16;
-    case 'L': return 32;
-    case platform::VK_SPACE: return 64;
-    default: return 0;
+    case 'F':
+      return 1;
+    case 'D':
+      return 2;
+    case 'S':
+      return 4;
+    case 'J':
+      return 8;
+    case 'K':
+      return 16;
+    case 'L':
+      return 32;
+    case platform::VK_SPACE:
+      return 64;
+    default:
+      return 0;
   }
 }
 
@@ -79,10 +86,14 @@ void ClearSigns() { braille.number = braille.capital = braille.caps_lock = false
 
 uint8_t Mode2(uint8_t r) {
   if (braille.number) {
-    if (r == '\'') r = '.';
-    else if (r >= 'a' && r <= 'i') r = static_cast<uint8_t>('1' + (r - 'a'));
-    else if (r == 'j') r = '0';
-    else if (r == '~') braille.number = false;
+    if (r == '\'')
+      r = '.';
+    else if (r >= 'a' && r <= 'i')
+      r = static_cast<uint8_t>('1' + (r - 'a'));
+    else if (r == 'j')
+      r = '0';
+    else if (r == '~')
+      braille.number = false;
   }
   if ((braille.capital || braille.caps_lock) && r >= 'a' && r <= 'z') r = static_cast<uint8_t>(r - 32);
   if (r == kNumberSign) {
@@ -115,8 +126,10 @@ void TranslateChar(uint8_t c, uint32_t mods) {
   bool ctrl = mods & platform::ModCtrl;
   if (braille.mode && (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return;
   if (KeyRoom() < 1) return;
-  if (c == 8) c = ctrl ? 127 : 8;
-  else if (c == 13) c = ctrl ? 10 : 13;
+  if (c == 8)
+    c = ctrl ? 127 : 8;
+  else if (c == 13)
+    c = ctrl ? 10 : 13;
   Put(c);
 }
 

@@ -112,9 +112,7 @@ platform::Rgb ColourOf(int n) {
   return entry >= 0 && entry < 16 ? kPalette[entry] : platform::Rgb{0, 0, 0};
 }
 
-uint8_t InitialTextAttr(const VideoSettings& s) {
-  return static_cast<uint8_t>(s.background * 16 + s.foreground);
-}
+uint8_t InitialTextAttr(const VideoSettings& s) { return static_cast<uint8_t>(s.background * 16 + s.foreground); }
 
 platform::WindowSpec ComputeWindowSpec(const Video& v, const platform::Rect& screen, int rows) {
   const platform::FontMetrics& m = v.metrics;

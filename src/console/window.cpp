@@ -32,12 +32,14 @@ int HighWord(uint32_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
 
 void Paint(const platform::Message& m) {
   auto lp = static_cast<uint32_t>(m.lparam);
-  PaintRect({LowWord(m.wparam), HighWord(m.wparam), LowWord(lp) - LowWord(m.wparam), HighWord(lp) - HighWord(m.wparam)});
+  PaintRect(
+      {LowWord(m.wparam), HighWord(m.wparam), LowWord(lp) - LowWord(m.wparam), HighWord(lp) - HighWord(m.wparam)});
 }
 
 // The platform's own handling of a system key: Alt+F4 closes the window.
 void DefaultSysKey(const platform::Message& m) {
-  if (m.wparam == platform::VK_F4 && (m.mods & platform::ModAlt)) platform::PostMessage({platform::MsgType::Close, 0, 0, 0});
+  if (m.wparam == platform::VK_F4 && (m.mods & platform::ModAlt))
+    platform::PostMessage({platform::MsgType::Close, 0, 0, 0});
 }
 
 // The title is the program's file name.
@@ -102,7 +104,8 @@ void DispatchMessage(const platform::Message& m) {
       if (Console().created) Paint(m);
       break;
     case MsgType::MouseDown:
-      if (m.wparam == 3) MagnifierDown(LowWord(static_cast<uint32_t>(m.lparam)), HighWord(static_cast<uint32_t>(m.lparam)));
+      if (m.wparam == 3)
+        MagnifierDown(LowWord(static_cast<uint32_t>(m.lparam)), HighWord(static_cast<uint32_t>(m.lparam)));
       break;
     case MsgType::MouseMove:
       MagnifierMove(LowWord(static_cast<uint32_t>(m.lparam)), HighWord(static_cast<uint32_t>(m.lparam)));

@@ -226,8 +226,10 @@ bool AppendUnit(const std::string& name, Stress state, double f) {
       found = true;
       break;
     }
-    if (cmp < 0) lo = mid + 1;
-    else hi = mid;
+    if (cmp < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   if (!found) return false;
   int64_t length = e.length;
@@ -366,11 +368,20 @@ std::string ReadToken(const std::string& text, size_t& c) {
   if (s.punctuation == 0 && token.size() == 2 && token[0] == '_') {
     int32_t pause = 0;
     switch (token[1]) {
-      case ',': pause = kCommaPause; break;
-      case '.': pause = kFullStopPause; break;
-      case ':': pause = kColonPause; break;
-      case ';': pause = kSemicolonPause; break;
-      default: break;
+      case ',':
+        pause = kCommaPause;
+        break;
+      case '.':
+        pause = kFullStopPause;
+        break;
+      case ':':
+        pause = kColonPause;
+        break;
+      case ';':
+        pause = kSemicolonPause;
+        break;
+      default:
+        break;
     }
     if (pause > 0) {
       token.clear();

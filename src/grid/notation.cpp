@@ -106,8 +106,10 @@ std::optional<std::string> DecimalToPowerText(const std::string& given) {
   if (comma != std::string::npos && t.find(',', comma + 1) != std::string::npos) return std::nullopt;
   std::string digits;
   for (char c : t) {
-    if (IsDigit(c)) digits += c;
-    else if (c != ',') return std::nullopt;
+    if (IsDigit(c))
+      digits += c;
+    else if (c != ',')
+      return std::nullopt;
   }
   int64_t k = static_cast<int64_t>(comma == std::string::npos ? digits.size() : comma);
   size_t first = digits.find_first_not_of('0');

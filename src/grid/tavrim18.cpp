@@ -64,16 +64,40 @@ void ListGrid() {
 void Dispatch(uint8_t b) {
   if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
   switch (b) {
-    case 11: gnwin::SpeakText("Coluna " + std::to_string(grid.column)); break;
-    case 12: gnwin::SpeakText("Linha " + std::to_string(grid.row)); break;
-    case 13: EnterValue(); break;
-    case '1': case '2': case '3': case '4': case '5': case '6': SelectGrid(b); break;
-    case 61: ValueToDecimal(); break;
-    case 62: DecimalToPowers(); break;
-    case 63: ListGrid(); break;
-    case 66: gnhora::SpeakTime(); break;
-    case 90: ClearGrid(); break;
-    default: break;
+    case 11:
+      gnwin::SpeakText("Coluna " + std::to_string(grid.column));
+      break;
+    case 12:
+      gnwin::SpeakText("Linha " + std::to_string(grid.row));
+      break;
+    case 13:
+      EnterValue();
+      break;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+      SelectGrid(b);
+      break;
+    case 61:
+      ValueToDecimal();
+      break;
+    case 62:
+      DecimalToPowers();
+      break;
+    case 63:
+      ListGrid();
+      break;
+    case 66:
+      gnhora::SpeakTime();
+      break;
+    case 90:
+      ClearGrid();
+      break;
+    default:
+      break;
   }
 }
 
@@ -99,9 +123,12 @@ std::optional<int32_t> ParseCellValue(const std::string& text) {
   for (; i < text.size(); ++i) {
     int c = static_cast<unsigned char>(text[i]);
     int digit;
-    if (std::isdigit(c)) digit = c - '0';
-    else if (base == 16 && std::isxdigit(c)) digit = std::tolower(c) - 'a' + 10;
-    else return std::nullopt;
+    if (std::isdigit(c))
+      digit = c - '0';
+    else if (base == 16 && std::isxdigit(c))
+      digit = std::tolower(c) - 'a' + 10;
+    else
+      return std::nullopt;
     value = value * base + digit;
     if (value > 2147483648LL) return std::nullopt;
   }
@@ -122,21 +149,39 @@ void StartUp() {
 bool Step() {
   uint8_t b = gncrt::ReadKey();
   switch (b) {
-    case 72: --grid.row; break;
-    case 75: --grid.column; break;
-    case 77: ++grid.column; break;
-    case 80: ++grid.row; break;
-    default: break;
+    case 72:
+      --grid.row;
+      break;
+    case 75:
+      --grid.column;
+      break;
+    case 77:
+      ++grid.column;
+      break;
+    case 80:
+      ++grid.row;
+      break;
+    default:
+      break;
   }
   if (grid.row < 1 || grid.row > 5 || grid.column < 1 || grid.column > 10) {
     gnwin::ErrorBuzz();
   } else {
     switch (b) {
-      case 75: grid.cell -= 1; break;
-      case 72: grid.cell -= 10; break;
-      case 77: grid.cell += 1; break;
-      case 80: grid.cell += 10; break;
-      default: break;
+      case 75:
+        grid.cell -= 1;
+        break;
+      case 72:
+        grid.cell -= 10;
+        break;
+      case 77:
+        grid.cell += 1;
+        break;
+      case 80:
+        grid.cell += 10;
+        break;
+      default:
+        break;
     }
   }
   if (grid.row == 0) grid.row = 1;

@@ -1,5 +1,3 @@
-#include "platform/platform.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "platform/trace.h"
 #include "platform/wave_out.h"
 
@@ -101,9 +100,8 @@ void WaitMessage() {
 uint64_t TickMs() {
   Core& c = C();
   if (c.headless) return headless::Now();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now() - c.start)
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c.start).count());
 }
 
 void Sleep(uint32_t ms) {
@@ -128,11 +126,9 @@ LocalTime Now() {
     auto now = std::chrono::system_clock::now();
     time_t t = std::chrono::system_clock::to_time_t(now);
     localtime_r(&t, &tm);
-    ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
   }
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
-                   tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
 }
 
 void SetExitHook(std::function<void()> hook) { C().exit_hooks.push_back(std::move(hook)); }

@@ -1,8 +1,8 @@
 // The device registry: each interface has one current implementation,
 // installed by the backend at start.
 #include "platform/clipboard.h"
-#include "platform/sound.h"
 #include "platform/headless/surface.h"
+#include "platform/sound.h"
 #include "platform/surface.h"
 
 namespace platform {

@@ -54,8 +54,8 @@ int Collect(short* wav, int n, espeak_EVENT* ev) {
 }
 
 // Runs in the child: its own engine, requests first, first + step, ...
-[[noreturn]] void ChildMain(const std::string& voice, const std::vector<SpeechRequest>& requests,
-                            size_t first, size_t step, int fd) {
+[[noreturn]] void ChildMain(const std::string& voice, const std::vector<SpeechRequest>& requests, size_t first,
+                            size_t step, int fd) {
   ChildState state;
   child_state = &state;
   // The mbrola program warns about every diphone its voice lacks; the
@@ -78,8 +78,7 @@ int Collect(short* wav, int n, espeak_EVENT* ev) {
     espeak_ERROR e = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
     espeak_Synchronize();
     if (state.event_rate > 0) rate = state.event_rate;
-    ResultHead h{static_cast<uint32_t>(i), rate, e == EE_OK ? 1u : 0u,
-                 static_cast<uint32_t>(state.samples.size())};
+    ResultHead h{static_cast<uint32_t>(i), rate, e == EE_OK ? 1u : 0u, static_cast<uint32_t>(state.samples.size())};
     if (!WriteAll(fd, &h, sizeof h) || !WriteAll(fd, state.samples.data(), state.samples.size() * 2)) _exit(4);
   }
   espeak_Terminate();
@@ -137,8 +136,8 @@ std::string EspeakVersion() {
 #endif
 }
 
-bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechRequest>& requests,
-                         int workers, std::vector<SpeechAudio>* out, std::string* error) {
+bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechRequest>& requests, int workers,
+                         std::vector<SpeechAudio>* out, std::string* error) {
   out->assign(requests.size(), SpeechAudio{});
 #if !GARNEL_HAVE_ESPEAK
   (void)voice;
@@ -210,8 +209,7 @@ bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechReque
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) children_ok = false;
   }
   if (!children_ok || received != requests.size()) {
-    if (error && error->empty())
-      *error = "espeak-ng não pôde falar com a voz " + voice;
+    if (error && error->empty()) *error = "espeak-ng não pôde falar com a voz " + voice;
     return false;
   }
   return true;

@@ -8,11 +8,11 @@
 namespace platform {
 
 struct SpeechRequest {
-  std::string input;     // UTF-8 text, or espeak-ng phoneme mnemonics
-  bool phonemes = false; // input is phoneme mnemonics (sent inside [[ ]])
-  int rate = 175;        // words per minute
-  int pitch = 50;        // 0-99
-  int range = 50;        // pitch range 0-99; 0 is a monotone
+  std::string input;      // UTF-8 text, or espeak-ng phoneme mnemonics
+  bool phonemes = false;  // input is phoneme mnemonics (sent inside [[ ]])
+  int rate = 175;         // words per minute
+  int pitch = 50;         // 0-99
+  int range = 50;         // pitch range 0-99; 0 is a monotone
 };
 
 struct SpeechAudio {
@@ -30,8 +30,8 @@ std::string EspeakVersion();
 // so the work is spread over `workers` child processes, each with its own
 // engine. Results come back in the order of the requests. False (with a
 // message in *error) when the engine or the voice cannot start.
-bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechRequest>& requests,
-                         int workers, std::vector<SpeechAudio>* out, std::string* error);
+bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechRequest>& requests, int workers,
+                         std::vector<SpeechAudio>* out, std::string* error);
 
 // Processors this machine offers (at least 1).
 int ProcessorCount();

@@ -13,11 +13,10 @@ uint32_t VkFromName(std::string_view name) {
     uint32_t vk;
   };
   static const Named kNames[] = {
-      {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE},    {"Tab", VK_TAB},       {"Backspace", VK_BACK},
-      {"Space", VK_SPACE},  {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT},
-      {"Right", VK_RIGHT},  {"Home", VK_HOME},     {"End", VK_END},       {"PgUp", VK_PRIOR},
-      {"PgDn", VK_NEXT},    {"Insert", VK_INSERT}, {"Delete", VK_DELETE}, {"Pause", VK_PAUSE},
-      {"Break", VK_CANCEL},
+      {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE},   {"Tab", VK_TAB},   {"Backspace", VK_BACK}, {"Space", VK_SPACE},
+      {"Up", VK_UP},        {"Down", VK_DOWN},    {"Left", VK_LEFT}, {"Right", VK_RIGHT},    {"Home", VK_HOME},
+      {"End", VK_END},      {"PgUp", VK_PRIOR},   {"PgDn", VK_NEXT}, {"Insert", VK_INSERT},  {"Delete", VK_DELETE},
+      {"Pause", VK_PAUSE},  {"Break", VK_CANCEL},
   };
   for (const Named& n : kNames)
     if (name == n.name) return n.vk;
@@ -41,29 +40,59 @@ uint32_t VkForChar(unsigned char c, bool* shift) {
   }
   if (c >= '0' && c <= '9') return c;
   switch (c) {
-    case ' ': return VK_SPACE;
-    case '\r': return VK_RETURN;
-    case '\t': return VK_TAB;
-    case 8: return VK_BACK;
-    case 27: return VK_ESCAPE;
-    case '=': return VK_OEM_PLUS;
-    case '+': *shift = true; return VK_OEM_PLUS;
-    case ',': return VK_OEM_COMMA;
-    case '<': *shift = true; return VK_OEM_COMMA;
-    case '-': return VK_OEM_MINUS;
-    case '_': *shift = true; return VK_OEM_MINUS;
-    case '.': return VK_OEM_PERIOD;
-    case '>': *shift = true; return VK_OEM_PERIOD;
-    case ';': return VK_OEM_2;
-    case ':': *shift = true; return VK_OEM_2;
-    case '\'': return VK_OEM_3;
-    case '"': *shift = true; return VK_OEM_3;
-    case '[': return VK_OEM_6;
-    case ']': return VK_OEM_5;
-    case '/': return VK_OEM_102;
-    case 0xE7: return VK_OEM_1;  // ç has its own key on a Brazilian keyboard
-    case 0xC7: *shift = true; return VK_OEM_1;
-    default: break;
+    case ' ':
+      return VK_SPACE;
+    case '\r':
+      return VK_RETURN;
+    case '\t':
+      return VK_TAB;
+    case 8:
+      return VK_BACK;
+    case 27:
+      return VK_ESCAPE;
+    case '=':
+      return VK_OEM_PLUS;
+    case '+':
+      *shift = true;
+      return VK_OEM_PLUS;
+    case ',':
+      return VK_OEM_COMMA;
+    case '<':
+      *shift = true;
+      return VK_OEM_COMMA;
+    case '-':
+      return VK_OEM_MINUS;
+    case '_':
+      *shift = true;
+      return VK_OEM_MINUS;
+    case '.':
+      return VK_OEM_PERIOD;
+    case '>':
+      *shift = true;
+      return VK_OEM_PERIOD;
+    case ';':
+      return VK_OEM_2;
+    case ':':
+      *shift = true;
+      return VK_OEM_2;
+    case '\'':
+      return VK_OEM_3;
+    case '"':
+      *shift = true;
+      return VK_OEM_3;
+    case '[':
+      return VK_OEM_6;
+    case ']':
+      return VK_OEM_5;
+    case '/':
+      return VK_OEM_102;
+    case 0xE7:
+      return VK_OEM_1;  // ç has its own key on a Brazilian keyboard
+    case 0xC7:
+      *shift = true;
+      return VK_OEM_1;
+    default:
+      break;
   }
   // Symbols typed with Shift on a digit row, accented letters from dead
   // keys: no key of their own on this side; the character carries them.
@@ -74,11 +103,16 @@ int ControlCharForKey(uint32_t vk, uint32_t mods) {
   bool ctrl = mods & ModCtrl;
   bool alt = mods & ModAlt;
   switch (vk) {
-    case VK_RETURN: return ctrl ? 10 : 13;
-    case VK_BACK: return ctrl ? 127 : 8;
-    case VK_ESCAPE: return 27;
-    case VK_TAB: return ctrl ? -1 : 9;
-    default: break;
+    case VK_RETURN:
+      return ctrl ? 10 : 13;
+    case VK_BACK:
+      return ctrl ? 127 : 8;
+    case VK_ESCAPE:
+      return 27;
+    case VK_TAB:
+      return ctrl ? -1 : 9;
+    default:
+      break;
   }
   if (ctrl && !alt && vk >= 'A' && vk <= 'Z') return static_cast<int>(vk - 'A' + 1);
   return -1;

@@ -15,16 +15,16 @@ enum class MsgType : uint16_t {
   SysKeyDown,  // Alt held without Ctrl, or F10
   KeyUp,
   SysKeyUp,
-  Char,        // wparam = code page 1252 byte
-  SysChar,     // a character typed with Alt held
-  WaveDone,    // wparam = block id given to the wave device
-  Wake,        // wparam = 1123 or 2980: only wakes a wait
-  Close,       // the user closes the window
-  Quit,        // the window is gone: the program ends
+  Char,      // wparam = code page 1252 byte
+  SysChar,   // a character typed with Alt held
+  WaveDone,  // wparam = block id given to the wave device
+  Wake,      // wparam = 1123 or 2980: only wakes a wait
+  Close,     // the user closes the window
+  Quit,      // the window is gone: the program ends
   FocusGained,
   FocusLost,
   Paint,
-  MouseDown,   // wparam = button (3 = right), lparam = x | y << 16
+  MouseDown,  // wparam = button (3 = right), lparam = x | y << 16
   MouseUp,
   MouseMove,
 };

@@ -44,8 +44,10 @@ bool IsUtf8Text(const std::string& s) {
 std::string SystemDirectory() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string base;
-  if (xdg && *xdg) base = xdg;
-  else base = std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.config";
+  if (xdg && *xdg)
+    base = xdg;
+  else
+    base = std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.config";
   return base + "/garnel/";
 }
 

@@ -11,8 +11,8 @@
 namespace platform {
 
 // A file named without a directory is looked up in the system directory.
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& def, const std::string& file, size_t size = 256);
+std::string GetPrivateProfileString(const std::string& section, const std::string& key, const std::string& def,
+                                    const std::string& file, size_t size = 256);
 // $XDG_CONFIG_HOME/garnel/ (default ~/.config/garnel/), with a trailing slash.
 std::string SystemDirectory();
 

@@ -27,8 +27,8 @@ struct FontSpec {
 };
 
 struct FontMetrics {
-  int cell_width = 8;   // average character width
-  int cell_height = 16; // height plus external leading
+  int cell_width = 8;    // average character width
+  int cell_height = 16;  // height plus external leading
   int ascent = 13;
   int overhang = 0;
 };

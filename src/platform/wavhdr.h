@@ -8,8 +8,8 @@ constexpr int kWaveHeaderSize = 44;
 
 // The template (PCM, 16-byte fmt, mono, 11025 Hz, 8 bits, block align 1,
 // both sizes all bits set) with the writer's data size and format.
-void WriteWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate = 11025,
-                     uint16_t channels = 1, uint16_t bits = 8);
+void WriteWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate = 11025, uint16_t channels = 1,
+                     uint16_t bits = 8);
 
 inline uint32_t ReadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

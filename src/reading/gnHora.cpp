@@ -36,8 +36,10 @@ void SayTime(int hour, int minute) {
 
 void SayDate(int day, int month, int year) {
   gnwin::PlayClip(std::string("_") + kWeekdays[Weekday(day, month, year)]);
-  if (day == 1) gnwin::PlayClip("_primeir");
-  else Number(day, 0);
+  if (day == 1)
+    gnwin::PlayClip("_primeir");
+  else
+    Number(day, 0);
   gnwin::PlayClip("_de");
   if (month >= 1 && month <= 12) gnwin::PlayClip("_" + std::string(kMonths[month - 1]).substr(0, 7));
   gnwin::PlayClip("_de");

@@ -11,15 +11,22 @@ namespace gnlenum {
 namespace {
 
 const char* const kUnits[10] = {"zero", "um", "dois", "tres", "quatro", "cinco", "seis", "sete", "oito", "nove"};
-const char* const kTeens[10] = {"dez",       "onze",      "doze",    "treze",  "quatorze",
-                                "quinze",    "dezesseis", "dezessete", "dezoito", "dezenove"};
+const char* const kTeens[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
+                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
 const char* const kTens[10] = {"",          "",         "vinte",   "trinta",  "quarenta",
                                "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
 const char* const kHundreds[10] = {"cem",        "cento",      "duzentos",   "trezentos",  "quatrocentos",
                                    "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
 // Highest group first; the units group has none. Code page 1252.
 const char* const kScaleOne[5] = {"trilh\xe3o ", "bilh\xe3o ", "milh\xe3o ", "mil ", ""};
-const char* const kScaleMany[5] = {"trilh\xf5" "es ", "bilh\xf5" "es ", "milh\xf5" "es ", "mil ", ""};
+const char* const kScaleMany[5] = {
+    "trilh\xf5"
+    "es ",
+    "bilh\xf5"
+    "es ",
+    "milh\xf5"
+    "es ",
+    "mil ", ""};
 
 constexpr uint32_t kHeader = 44;
 
@@ -72,8 +79,10 @@ bool ReadSamples(const std::string& path, std::vector<uint8_t>* samples) {
 
 void PlayImage(std::vector<uint8_t>& image, uint32_t count) {
   gnwin::MakeWaveHeader(image.data(), count, 11025, 1, 8);
-  if (reader.play) reader.play(image.data());
-  else gnwin::PlayWaveImage(image.data());
+  if (reader.play)
+    reader.play(image.data());
+  else
+    gnwin::PlayWaveImage(image.data());
 }
 
 }  // namespace
@@ -126,8 +135,10 @@ std::vector<std::string> ClipNames(const std::string& words, int gender) {
     i = end;
   }
   if (gender == 1 && !names.empty()) {
-    if (names.back() == "_um.wav") names.back() = "_uma.wav";
-    else if (names.back() == "_dois.wav") names.back() = "_duas.wav";
+    if (names.back() == "_um.wav")
+      names.back() = "_uma.wav";
+    else if (names.back() == "_dois.wav")
+      names.back() = "_duas.wav";
   }
   return names;
 }

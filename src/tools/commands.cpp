@@ -30,10 +30,14 @@ bool SessionOptions(const std::vector<std::string>& args, platform::Options* opt
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool more = i + 1 < args.size();
-    if (a == "--headless") opts->headless = true;
-    else if (a == "--trace" && more) opts->trace_path = args[++i];
-    else if (a == "--script" && more) opts->script_path = args[++i];
-    else if (a == "-e" && more && engine) *engine = args[++i];
+    if (a == "--headless")
+      opts->headless = true;
+    else if (a == "--trace" && more)
+      opts->trace_path = args[++i];
+    else if (a == "--script" && more)
+      opts->script_path = args[++i];
+    else if (a == "-e" && more && engine)
+      *engine = args[++i];
     else if ((a == "--wav-out" || a == "-o") && more) {
       opts->wav_out = args[++i];
       opts->headless = true;
@@ -108,8 +112,8 @@ int SpeakClock(const std::vector<std::string>& args, void (*speak)()) {
   if (!SessionOptions(args, &opts, nullptr, nullptr)) return 2;
   // -o alone only writes the sound instead of playing it: the time said is
   // still the machine's, not the fixed date of scripted runs.
-  bool machine_clock = opts.headless && opts.script_path.empty() &&
-                       std::find(args.begin(), args.end(), "--headless") == args.end();
+  bool machine_clock =
+      opts.headless && opts.script_path.empty() && std::find(args.begin(), args.end(), "--headless") == args.end();
   InSession(opts, [speak, machine_clock] {
     if (machine_clock) platform::headless::SetWallClock(LocalEpochNow());
     gncrt::Delay(0);  // lets a script's clock setting take effect first

@@ -30,7 +30,9 @@ int TranslateCommand(const std::vector<std::string>& args) {
     return 1;
   }
   if (!gntradutor::LoadWordExceptions(dir + "portug.exc")) {
-    std::fprintf(stderr, "garnel: n\xc3\xa3o foi poss\xc3\xadvel ler as exce\xc3\xa7\xc3\xb5" "es %sportug.exc\n",
+    std::fprintf(stderr,
+                 "garnel: n\xc3\xa3o foi poss\xc3\xadvel ler as exce\xc3\xa7\xc3\xb5"
+                 "es %sportug.exc\n",
                  dir.c_str());
     return 1;
   }

@@ -57,9 +57,9 @@ struct Hash {
 // Every job of one build: what espeak-ng says and where the result goes.
 struct Job {
   enum Kind { Clip, FastClip, Unit } kind;
-  std::string name;  // clip name or unit name
-  int speed = 0;     // units: 1-5
-  bool vowel = true; // units: has a vowel (level set like a syllable)
+  std::string name;   // clip name or unit name
+  int speed = 0;      // units: 1-5
+  bool vowel = true;  // units: has a vowel (level set like a syllable)
 };
 
 float PeakOf(const std::vector<float>& s) {
@@ -282,7 +282,8 @@ Result Build(const Options& opts) {
   for (const char* k = kDtmfKeys; *k; ++k) {
     std::vector<uint8_t> tone = DtmfTone(*k);
     std::string name = std::string("dtmf_") + *k + ".wav";
-    if (!WriteWav8(LettersDir(opts.out) + "/" + name, tone) || !WriteWav8(LettersDir(opts.out) + "/rapido/" + name, tone)) {
+    if (!WriteWav8(LettersDir(opts.out) + "/" + name, tone) ||
+        !WriteWav8(LettersDir(opts.out) + "/rapido/" + name, tone)) {
       r.message = "não consegui gravar " + name;
       return r;
     }
@@ -320,12 +321,18 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool more = i + 1 < args.size();
-    if (a == "--out" && more) o.out = args[++i];
-    else if (a == "--data" && more) o.source_data = args[++i];
-    else if (a == "--voz" && more) o.voice = args[++i];
-    else if (a == "--jobs" && more) o.workers = std::atoi(args[++i].c_str());
-    else if (a == "--force") o.force = true;
-    else if (a == "--quiet") o.quiet = true;
+    if (a == "--out" && more)
+      o.out = args[++i];
+    else if (a == "--data" && more)
+      o.source_data = args[++i];
+    else if (a == "--voz" && more)
+      o.voice = args[++i];
+    else if (a == "--jobs" && more)
+      o.workers = std::atoi(args[++i].c_str());
+    else if (a == "--force")
+      o.force = true;
+    else if (a == "--quiet")
+      o.quiet = true;
     else {
       std::fprintf(stderr, "garnel voice-build: opção desconhecida: %s\n", a.c_str());
       return 2;

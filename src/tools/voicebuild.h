@@ -21,8 +21,8 @@ bool ReadClipTable(const std::string& path, std::vector<ClipEntry>* out, std::st
 
 // One symbol of the unit alphabet (data/fonemas.tsv).
 struct Symbol {
-  std::string name;  // upper case, as in unit names
-  char kind = 'c';   // v vowel, d diphthong, s semivowel, c onset consonant, f final-only consonant
+  std::string name;              // upper case, as in unit names
+  char kind = 'c';               // v vowel, d diphthong, s semivowel, c onset consonant, f final-only consonant
   std::string plain, circ, til;  // espeak-ng mnemonics
   std::string other;             // semivowel before its vowel; consonant alone
 };

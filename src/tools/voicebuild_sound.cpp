@@ -60,8 +60,8 @@ std::vector<float> Resample(const std::vector<int16_t>& in, int rate) {
   size_t done = 0;
   soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
   soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_error_t err = soxr_oneshot(rate, kRate, 1, in.data(), in.size(), nullptr, out.data(), out.size(),
-                                  &done, &io, &q, nullptr);
+  soxr_error_t err =
+      soxr_oneshot(rate, kRate, 1, in.data(), in.size(), nullptr, out.data(), out.size(), &done, &io, &q, nullptr);
   if (err) return {};
   out.resize(done);
   return out;
@@ -116,7 +116,7 @@ std::vector<uint8_t> DtmfTone(char key) {
   if (!at || !key) return {};
   int index = static_cast<int>(at - kKeys);
   double low = kRow[index / 3], high = kCol[index % 3];
-  const size_t n = kRate * 150 / 1000;    // 150 ms: long enough for any receiver
+  const size_t n = kRate * 150 / 1000;  // 150 ms: long enough for any receiver
   const size_t ramp = kRate * 5 / 1000;
   std::vector<float> s(n);
   for (size_t i = 0; i < n; ++i) {

@@ -1,11 +1,12 @@
 // Clips, spelling, the click, the buzz and telephone key tones, played
 // through the wave player onto the capture device.
+#include "speech/core/clips.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "audio/fixture.h"
-#include "speech/core/clips.h"
 #include "speech/core/speech.h"
 
 namespace {
@@ -113,11 +114,18 @@ TEST_F(Clips, DefaultFoldersUnderADataRootWithAccents) {
   const char* old = std::getenv("GARNEL_DATA_ROOT");
   std::string saved = old ? old : "";
   setenv("GARNEL_DATA_ROOT", Path("ra\xc3\xadz").c_str(), 1);
-  Clip("ra\xc3\xadz/som/can\xc3\xa7\xc3\xb5" "es/_97.wav", 8);
-  gnwin::Clips().letters = gnwin::LocalPath("c:\\kelbor\\som\\can\xe7\xf5" "es\\");
+  Clip(
+      "ra\xc3\xadz/som/can\xc3\xa7\xc3\xb5"
+      "es/_97.wav",
+      8);
+  gnwin::Clips().letters = gnwin::LocalPath(
+      "c:\\kelbor\\som\\can\xe7\xf5"
+      "es\\");
   gnwin::PlayCharClip('a');
-  if (old) setenv("GARNEL_DATA_ROOT", saved.c_str(), 1);
-  else unsetenv("GARNEL_DATA_ROOT");
+  if (old)
+    setenv("GARNEL_DATA_ROOT", saved.c_str(), 1);
+  else
+    unsetenv("GARNEL_DATA_ROOT");
   EXPECT_EQ(Firsts(), (std::vector<uint8_t>{8}));
 }
 
@@ -133,8 +141,7 @@ TEST_F(Clips, ErrorBuzzDiscardsTheKeysWaitingAndPlaysItsSamples) {
   EXPECT_EQ(Writes()[0].bytes, want);
   EXPECT_EQ(Opens()[0].format.rate, 11025u);
   EXPECT_EQ(Elapsed(), 47u);  // 512 / 11025 s, rounded up
-  EXPECT_EQ(testsupport::Only(Trace(), {"buzz", "image"}),
-            (std::vector<std::string>{"buzz", "image 11025 8 1 512"}));
+  EXPECT_EQ(testsupport::Only(Trace(), {"buzz", "image"}), (std::vector<std::string>{"buzz", "image 11025 8 1 512"}));
 }
 
 TEST_F(Clips, ClickSamplesAsBuilt) {
@@ -147,8 +154,7 @@ TEST_F(Clips, ClickSamplesAsBuilt) {
   gnwin::ClickTone();
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0].bytes, std::vector<uint8_t>(c, c + 256));
-  EXPECT_EQ(testsupport::Only(Trace(), {"click", "image"}),
-            (std::vector<std::string>{"click", "image 11025 8 1 256"}));
+  EXPECT_EQ(testsupport::Only(Trace(), {"click", "image"}), (std::vector<std::string>{"click", "image 11025 8 1 256"}));
 }
 
 TEST_F(Clips, ClickPlaysWithCutSpeechOffAndUnderFastRate) {
@@ -175,12 +181,13 @@ TEST_F(Clips, BuzzPlaysUnderBothFlagsAsTheyStand) {
 
 TEST_F(Clips, PlayDtmfKeysDelaysAndFastRateOff) {
   // Every tone lasts 200 ms; each is followed by 100 ms, the comma by 1 s.
-  for (const char* k : {"1", "X", "#", "9"}) Clip(std::string("letras/dtmf_") + k + ".wav", static_cast<uint8_t>(k[0]), 2205);
+  for (const char* k : {"1", "X", "#", "9"})
+    Clip(std::string("letras/dtmf_") + k + ".wav", static_cast<uint8_t>(k[0]), 2205);
   gnwav::FastRate = true;
   gnwin::PlayDtmf("1*#,9");
   EXPECT_TRUE(gnwav::FastRate);
-  EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip dtmf_1.wav", "clip dtmf_X.wav", "clip dtmf_#.wav",
-                                                   "clip dtmf_9.wav"}));
+  EXPECT_EQ(ClipLines(),
+            (std::vector<std::string>{"clip dtmf_1.wav", "clip dtmf_X.wav", "clip dtmf_#.wav", "clip dtmf_9.wav"}));
   auto w = Writes();
   ASSERT_EQ(w.size(), 4u);
   std::vector<uint64_t> starts;

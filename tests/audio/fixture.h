@@ -49,8 +49,8 @@ inline std::string Wav(const std::vector<uint8_t>& samples, const WavSpec& s = {
   platform::WriteLe16(f + 12, 1);
   platform::WriteLe16(f + 14, s.bits);
   fmt.resize(s.fmt_size);
-  std::string body = "WAVE" + Chunk(s.fmt, fmt) + s.before_data +
-                     Chunk(s.data_id, std::string(samples.begin(), samples.end()));
+  std::string body =
+      "WAVE" + Chunk(s.fmt, fmt) + s.before_data + Chunk(s.data_id, std::string(samples.begin(), samples.end()));
   return Chunk(s.riff, body);
 }
 

@@ -1,8 +1,8 @@
 // The grid tool with its real window (under a private Xvfb) on a machine
 // where no sound device opens: it runs silent, answers keys, and ends on
 // Ctrl+Break instead of hanging in a wait for a sound.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -61,8 +61,7 @@ class GridWithoutSound : public ::testing::Test {
     for (int n = 100 + getpid() % 500; n < 1000; ++n) {
       struct stat st;
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (stat(socket.c_str(), &st) == 0 || stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0)
-        continue;
+      if (stat(socket.c_str(), &st) == 0 || stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0) continue;
       display_ = ":" + std::to_string(n);
       xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x800x24", "-noreset", "-nolisten", "tcp"}, true);
       for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) usleep(50 * 1000);
@@ -81,8 +80,10 @@ class GridWithoutSound : public ::testing::Test {
 
   void TearDown() override {
     for (const Saved& e : saved_) {
-      if (e.set) setenv(e.name.c_str(), e.value.c_str(), 1);
-      else unsetenv(e.name.c_str());
+      if (e.set)
+        setenv(e.name.c_str(), e.value.c_str(), 1);
+      else
+        unsetenv(e.name.c_str());
     }
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);

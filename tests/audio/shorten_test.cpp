@@ -13,8 +13,10 @@ namespace {
 std::vector<uint8_t> Pulses(size_t n, size_t period, bool shoulder = false) {
   std::vector<uint8_t> v(n, 128);
   for (size_t i = 0; i < n; ++i) {
-    if (i % period == 0) v[i] = 200;
-    else if (shoulder && i % period <= 3) v[i] = 160;
+    if (i % period == 0)
+      v[i] = 200;
+    else if (shoulder && i % period <= 3)
+      v[i] = 160;
   }
   return v;
 }

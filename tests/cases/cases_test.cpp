@@ -40,8 +40,11 @@ TEST_P(ScriptCase, TraceMatches) {
   for (const auto& l : c.expected) want += "  " + l + "\n";
   std::string have;
   for (const auto& l : got) have += "  " + l + "\n";
-  EXPECT_TRUE(testsupport::LinesMatch(got, c.expected))
-      << "expected:\n" << want << "got:\n" << have << "full trace:\n" << all << "stderr:\n" << run.stderr_text;
+  EXPECT_TRUE(testsupport::LinesMatch(got, c.expected)) << "expected:\n"
+                                                        << want << "got:\n"
+                                                        << have << "full trace:\n"
+                                                        << all << "stderr:\n"
+                                                        << run.stderr_text;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {

@@ -103,14 +103,28 @@ TEST(ReadInteger, Table) {
     int32_t value;
     bool valid;
   } rows[] = {
-      {"3", 3, true},          {"  42", 42, true},       {"-7", -7, true},
-      {"+8", 8, true},         {"$1F", 31, true},        {"0x1f", 31, true},
-      {"0X10", 16, true},      {"-$10", -16, true},      {"$FFFFFFFF", -1, true},
-      {"12x", 12, false},      {"x12", 0, false},        {"", 0, false},
-      {"  ", 0, false},        {"-", 0, false},          {"$", 0, false},
-      {"0x", 0, false},        {"7 ", 7, false},         {"2147483647", 2147483647, true},
-      {"-2147483648", INT32_MIN, true},                  {"2147483648", 214748364, false},
-      {"$123456789", 0x12345678, false},                 {"0", 0, true},
+      {"3", 3, true},
+      {"  42", 42, true},
+      {"-7", -7, true},
+      {"+8", 8, true},
+      {"$1F", 31, true},
+      {"0x1f", 31, true},
+      {"0X10", 16, true},
+      {"-$10", -16, true},
+      {"$FFFFFFFF", -1, true},
+      {"12x", 12, false},
+      {"x12", 0, false},
+      {"", 0, false},
+      {"  ", 0, false},
+      {"-", 0, false},
+      {"$", 0, false},
+      {"0x", 0, false},
+      {"7 ", 7, false},
+      {"2147483647", 2147483647, true},
+      {"-2147483648", INT32_MIN, true},
+      {"2147483648", 214748364, false},
+      {"$123456789", 0x12345678, false},
+      {"0", 0, true},
   };
   for (const Row& r : rows) {
     bool valid = !r.valid;
@@ -129,8 +143,8 @@ TEST_F(Config, SessionSpeed) {
     const char* velocidade;  // nullptr: key missing
     int32_t given, want;
   } rows[] = {
-      {"0", 0, 3},  {"6", 0, 3},   {"rapido", 0, 3}, {nullptr, 0, 3}, {"5", 0, 5},
-      {"1", -1, 1}, {"4x", 0, 4},  {"2", 4, 4},      {"2", 9, 3},     {"-2", 0, 3},
+      {"0", 0, 3},  {"6", 0, 3},  {"rapido", 0, 3}, {nullptr, 0, 3}, {"5", 0, 5},
+      {"1", -1, 1}, {"4x", 0, 4}, {"2", 4, 4},      {"2", 9, 3},     {"-2", 0, 3},
   };
   for (const Row& r : rows) {
     SystemIni(r.velocidade ? std::string("[TRADUTOR]\nVELOCIDADE=") + r.velocidade + "\n" : "[TRADUTOR]\n");
@@ -140,11 +154,12 @@ TEST_F(Config, SessionSpeed) {
 }
 
 TEST_F(Config, SpeedSettingsReadTheKeysOfThatSpeed) {
-  SystemIni("[GARNEL]\nPGMGARNEL=c:\\k\n"
-            "[SINTETIZADOR]\n"
-            "DIFONES3=TRES\nCORTEFON3=300\n"
-            "DIFONES5=DIFONESCINCO\nCORTEFON5=500\nSOBRAFON5=$20\nINTERPAL5=50\n"
-            "CORTAFALA5=Sim\nRAPIDINHO5=s\nPAUSAPONTO5=100\nPAUSAVIRG5=60\nPAUSADOISPONTOS5=80\n");
+  SystemIni(
+      "[GARNEL]\nPGMGARNEL=c:\\k\n"
+      "[SINTETIZADOR]\n"
+      "DIFONES3=TRES\nCORTEFON3=300\n"
+      "DIFONES5=DIFONESCINCO\nCORTEFON5=500\nSOBRAFON5=$20\nINTERPAL5=50\n"
+      "CORTAFALA5=Sim\nRAPIDINHO5=s\nPAUSAPONTO5=100\nPAUSAVIRG5=60\nPAUSADOISPONTOS5=80\n");
   gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(5);
   EXPECT_EQ(s.database, "DIFONESC");  // first 8 characters
   EXPECT_EQ(s.cut, 500);
@@ -176,8 +191,9 @@ TEST_F(Config, SpeedSettingsDefaultsWhenMissing) {
 }
 
 TEST_F(Config, InvalidNumbersInSpeedSettings) {
-  SystemIni("[SINTETIZADOR]\nDIFONES3=\nCORTEFON3=12x\nSOBRAFON3=7x\nINTERPAL3=abc\nCORTAFALA3=nao\nRAPIDINHO3=\n"
-            "PAUSAPONTO3=9.5\nPAUSAVIRG3=12x\nPAUSADOISPONTOS3=\n");
+  SystemIni(
+      "[SINTETIZADOR]\nDIFONES3=\nCORTEFON3=12x\nSOBRAFON3=7x\nINTERPAL3=abc\nCORTAFALA3=nao\nRAPIDINHO3=\n"
+      "PAUSAPONTO3=9.5\nPAUSAVIRG3=12x\nPAUSADOISPONTOS3=\n");
   gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(3);
   EXPECT_EQ(s.database, "DIFONES3");
   EXPECT_EQ(s.cut, 12);  // the value read so far counts here

@@ -1,10 +1,11 @@
 // The profile-file reader: the GetPrivateProfileString semantics GARNEL.INI
 // is read with.
+#include "platform/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/profile.h"
 #include "support/run.h"
 
 namespace {
@@ -27,17 +28,18 @@ class Profile : public ::testing::Test {
 };
 
 TEST_F(Profile, NamesIgnoreCaseAndValuesAreTrimmedAndUnquoted) {
-  Write("; comment\r\n"
-        "[Tradutor]\r\n"
-        "  Velocidade  =   4  \r\n"
-        "dirLetras=\"  c:\\a b\\ \"\r\n"
-        "simples='x'\r\n"
-        "meio=a\"b\"c\r\n"
-        "so=\"\r\n"
-        "igual=a=b\r\n"
-        "vazio=\r\n"
-        "[ outra ]\r\n"
-        "VELOCIDADE=9\r\n");
+  Write(
+      "; comment\r\n"
+      "[Tradutor]\r\n"
+      "  Velocidade  =   4  \r\n"
+      "dirLetras=\"  c:\\a b\\ \"\r\n"
+      "simples='x'\r\n"
+      "meio=a\"b\"c\r\n"
+      "so=\"\r\n"
+      "igual=a=b\r\n"
+      "vazio=\r\n"
+      "[ outra ]\r\n"
+      "VELOCIDADE=9\r\n");
   struct Row {
     const char* section;
     const char* key;
@@ -50,7 +52,7 @@ TEST_F(Profile, NamesIgnoreCaseAndValuesAreTrimmedAndUnquoted) {
       {"TRADUTOR", "meio", "a\"b\"c"},
       {"TRADUTOR", "so", "\""},
       {"TRADUTOR", "igual", "a=b"},  // the value starts after the first =
-      {"TRADUTOR", "vazio", ""},      // present but empty is not the default
+      {"TRADUTOR", "vazio", ""},     // present but empty is not the default
       {"OUTRA", "velocidade", "9"},
       {"TRADUTOR", "falta", "DEF"},
       {"FALTA", "VELOCIDADE", "DEF"},

@@ -22,14 +22,15 @@ struct Stroke {
 void Press(const Stroke& k) {
   bool sys = ((k.mods & A) && !(k.mods & C)) || k.vk == vk::VK_F10;
   gncrt::DispatchMessage({sys ? MsgType::SysKeyDown : MsgType::KeyDown, k.vk, 0, k.mods});
-  if (k.ch >= 0) gncrt::DispatchMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(k.ch), 0, k.mods});
+  if (k.ch >= 0)
+    gncrt::DispatchMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(k.ch), 0, k.mods});
   gncrt::DispatchMessage({sys ? MsgType::SysKeyUp : MsgType::KeyUp, k.vk, 0, k.mods});
 }
 
 struct KeyCase {
   const char* name;
   std::vector<Stroke> strokes;
-  int prefill;  // bytes already queued
+  int prefill;                // bytes already queued
   std::vector<int> expected;  // what the strokes add
 };
 
@@ -55,11 +56,17 @@ const KeyCase kKeyCases[] = {
     {"CtrlShiftInsert", {{vk::VK_INSERT, C | S, -1}}, 0, {0, 255}},
     {"CtrlDelete", {{vk::VK_DELETE, C, -1}}, 0, {0, 83}},
     {"ShiftDeleteHasNoShiftCode", {{vk::VK_DELETE, S, -1}}, 0, {0, 83}},
-    {"Arrows", {{vk::VK_UP, 0, -1}, {vk::VK_DOWN, 0, -1}, {vk::VK_LEFT, 0, -1}, {vk::VK_RIGHT, 0, -1}}, 0,
+    {"Arrows",
+     {{vk::VK_UP, 0, -1}, {vk::VK_DOWN, 0, -1}, {vk::VK_LEFT, 0, -1}, {vk::VK_RIGHT, 0, -1}},
+     0,
      {0, 72, 0, 80, 0, 75, 0, 77}},
-    {"CtrlArrows", {{vk::VK_UP, C, -1}, {vk::VK_DOWN, C, -1}, {vk::VK_LEFT, C, -1}, {vk::VK_RIGHT, C, -1}}, 0,
+    {"CtrlArrows",
+     {{vk::VK_UP, C, -1}, {vk::VK_DOWN, C, -1}, {vk::VK_LEFT, C, -1}, {vk::VK_RIGHT, C, -1}},
+     0,
      {0, 113, 0, 114, 0, 115, 0, 116}},
-    {"HomeEndPages", {{vk::VK_HOME, 0, -1}, {vk::VK_END, C, -1}, {vk::VK_PRIOR, C, -1}, {vk::VK_NEXT, 0, -1}}, 0,
+    {"HomeEndPages",
+     {{vk::VK_HOME, 0, -1}, {vk::VK_END, C, -1}, {vk::VK_PRIOR, C, -1}, {vk::VK_NEXT, 0, -1}},
+     0,
      {0, 71, 0, 117, 0, 132, 0, 81}},
     {"CtrlAltA", {{'A', C | A, -1}}, 0, {0, 30}},
     {"CtrlAltZ", {{'Z', C | A, -1}}, 0, {0, 44}},
@@ -144,9 +151,12 @@ TEST_P(BrailleTable, Gives) {
   const BrailleCase& c = GetParam();
   gncrt::Braille().mode = c.mode;
   for (const std::string& ch : c.chords) {
-    if (ch == "space") Chord("", true);
-    else if (ch[0] == 'S') Chord(ch.substr(1), true);
-    else Chord(ch);
+    if (ch == "space")
+      Chord("", true);
+    else if (ch[0] == 'S')
+      Chord(ch.substr(1), true);
+    else
+      Chord(ch);
   }
   EXPECT_EQ(Queue(), c.expected);
 }
@@ -270,9 +280,9 @@ TEST(ToneImage, Hz800ByteForByte) {
   EXPECT_EQ(std::string(img.begin(), img.begin() + 4), "RIFF");
   EXPECT_EQ(platform::ReadLe32(&img[4]), 10969u + 36);
   EXPECT_EQ(std::string(img.begin() + 8, img.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(platform::ReadLe16(&img[22]), 1);      // mono
+  EXPECT_EQ(platform::ReadLe16(&img[22]), 1);       // mono
   EXPECT_EQ(platform::ReadLe32(&img[24]), 11025u);  // rate
-  EXPECT_EQ(platform::ReadLe16(&img[32]), 1);      // block align
+  EXPECT_EQ(platform::ReadLe16(&img[32]), 1);       // block align
   EXPECT_EQ(platform::ReadLe16(&img[34]), 8);
   EXPECT_EQ(platform::ReadLe32(&img[40]), 10969u);
   int cycles = 0, short_cycles = 0;

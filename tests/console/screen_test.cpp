@@ -76,7 +76,10 @@ TEST_F(Screen, ControlBytes) {
       {"backspace at column 1 does nothing", "\b", "", 1},
       {"backspace blanks the cell it moves onto", "abc\b", "ab", 3},
       {"carriage return goes to column 1", "abc\rX", "Xbc", 2},
-      {"tab, form feed and Ctrl+Z show nothing", "a\t\f\x1a" "b", "ab", 3},
+      {"tab, form feed and Ctrl+Z show nothing",
+       "a\t\f\x1a"
+       "b",
+       "ab", 3},
       {"bytes 0 to 6 are ignored", std::string("a\0\1\6b", 5), "ab", 3},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,8 @@ using consoletest::ConsoleTest;
 using platform::Rgb;
 using platform::headless::Memory;
 
-const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kYellow{255, 255, 0}, kGrey{192, 192, 192},
-    kBlue{0, 0, 255}, kGreen{0, 255, 0}, kBrown{68, 34, 34};
+const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kYellow{255, 255, 0}, kGrey{192, 192, 192}, kBlue{0, 0, 255},
+    kGreen{0, 255, 0}, kBrown{68, 34, 34};
 
 struct SettingsCase {
   const char* name;
@@ -147,7 +147,7 @@ TEST_F(ConsoleTest, TableColoursShowInTheCells) {
   EXPECT_EQ(cell.ch, 'a');
   EXPECT_EQ(cell.fg, kWhite);
   EXPECT_EQ(cell.bg, kYellow);
-  EXPECT_EQ(Memory().cells[79].bg, kYellow);   // the blank screen too
+  EXPECT_EQ(Memory().cells[79].bg, kYellow);  // the blank screen too
   gncrt::TextAttr() = 0x62;                   // numbers 2 and 6 keep their colours
   gncrt::WriteText("c");
   EXPECT_EQ(Memory().cells[2].fg, kGreen);
@@ -272,13 +272,11 @@ TEST_P(Magnifier, ShowsTheSnapshotPart) {
   EXPECT_EQ(Memory().snapshot_dst, (platform::Rect{0, 0, 1040, 700}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Video, Magnifier,
-                         ::testing::Values(ZoomCase{"1", 500, 300, {0, 0, 1040, 700}},
-                                           ZoomCase{"2", 0, 0, {0, 0, 520, 350}},
-                                           ZoomCase{"4", 400, 200, {300, 150, 260, 175}},
-                                           ZoomCase{"4", 1040, 700, {780, 525, 260, 175}},
-                                           ZoomCase{"0", 400, 200, {0, 0, -1, 0}},
-                                           ZoomCase{"8", 400, 200, {0, 0, -1, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Video, Magnifier,
+    ::testing::Values(ZoomCase{"1", 500, 300, {0, 0, 1040, 700}}, ZoomCase{"2", 0, 0, {0, 0, 520, 350}},
+                      ZoomCase{"4", 400, 200, {300, 150, 260, 175}}, ZoomCase{"4", 1040, 700, {780, 525, 260, 175}},
+                      ZoomCase{"0", 400, 200, {0, 0, -1, 0}}, ZoomCase{"8", 400, 200, {0, 0, -1, 0}}));
 
 TEST_F(ConsoleTest, MagnifierFollowsThePointerAndReleaseRepaints) {
   WriteIni("[VIDEO]\nAMPLIF=2\n");

@@ -84,9 +84,8 @@ void InitHeadless() {
 
 void Capture::Start() {
   images.clear();
-  gnsint::SetOutputObserver([this](const uint8_t* image, size_t bytes) {
-    images.emplace_back(image + gnsint::kHeaderSize, image + bytes);
-  });
+  gnsint::SetOutputObserver(
+      [this](const uint8_t* image, size_t bytes) { images.emplace_back(image + gnsint::kHeaderSize, image + bytes); });
 }
 
 void Capture::Stop() { gnsint::SetOutputObserver(nullptr); }
@@ -102,12 +101,18 @@ std::string Capture::Describe(const std::map<uint8_t, std::string>& labels) cons
   for (const auto& image : images)
     for (uint8_t b : image) {
       std::string label;
-      if (b == 128) label = "sil";
-      else if (auto it = labels.find(b); it != labels.end()) label = it->second;
-      else if (b >= 88 && b <= 167) label = "noise";
-      else label = "?" + std::to_string(b);
-      if (!runs.empty() && runs.back().first == label) ++runs.back().second;
-      else runs.push_back({label, 1});
+      if (b == 128)
+        label = "sil";
+      else if (auto it = labels.find(b); it != labels.end())
+        label = it->second;
+      else if (b >= 88 && b <= 167)
+        label = "noise";
+      else
+        label = "?" + std::to_string(b);
+      if (!runs.empty() && runs.back().first == label)
+        ++runs.back().second;
+      else
+        runs.push_back({label, 1});
     }
   // A noise sample that happens to be 128 is still noise.
   std::vector<std::pair<std::string, size_t>> merged;
@@ -116,7 +121,8 @@ std::string Capture::Describe(const std::map<uint8_t, std::string>& labels) cons
                   runs[i - 1].first == "noise" && runs[i + 1].first == "noise";
     if ((inside || runs[i].first == "noise") && !merged.empty() && merged.back().first == "noise")
       merged.back().second += runs[i].second;
-    else merged.push_back(runs[i]);
+    else
+      merged.push_back(runs[i]);
   }
   std::string out;
   for (const auto& [label, n] : merged) out += (out.empty() ? "" : " | ") + label + " " + std::to_string(n);

@@ -9,9 +9,9 @@
 namespace synthtest {
 
 struct Unit {
-  uint32_t length;   // what the index claims
-  uint8_t value;     // every sample of the unit
-  uint32_t stored;   // bytes really in the data file (the rest is missing)
+  uint32_t length;  // what the index claims
+  uint8_t value;    // every sample of the unit
+  uint32_t stored;  // bytes really in the data file (the rest is missing)
 };
 
 // Writes NAME.IND / NAME.DIF in dir: entries sorted by name.

@@ -22,9 +22,14 @@ Installed Install(const std::string& tag) {
   std::string difones = in.data_root + "/som/difones";
   fs::create_directories(in.data_root + "/som/letras");
   synthtest::WriteDatabase(difones, "DIFONES2",
-                           {{"$A", {300, 30, 300}}, {"$BA", {1500, 10, 1500}}, {"$E", {300, 32, 300}},
-                            {"$I", {300, 34, 300}}, {"$O", {300, 36, 300}}, {"$OK", {900, 38, 900}},
-                            {"$TA", {1200, 12, 1200}}, {"$U", {300, 40, 300}}});
+                           {{"$A", {300, 30, 300}},
+                            {"$BA", {1500, 10, 1500}},
+                            {"$E", {300, 32, 300}},
+                            {"$I", {300, 34, 300}},
+                            {"$O", {300, 36, 300}},
+                            {"$OK", {900, 38, 900}},
+                            {"$TA", {1200, 12, 1200}},
+                            {"$U", {300, 40, 300}}});
   for (std::string file : {"regras.rgr", "portug.exc"}) {
     std::string source = std::string(GARNEL_SOURCE_DATA) + "/" + file;
     synthtest::WriteText(difones + "/" + file, fs::exists(source) ? testsupport::ReadFile(source) : "(A)=a\n");
@@ -103,7 +108,8 @@ TEST(SynthSay, EveryMessageOfTheGridToolIsHeard) {
   Installed in = Install("grid");
   testsupport::RunOptions o;
   o.program = "tavrim18";
-  o.script = "wait 3000\nkey Backspace\nwait 2000\nkey Enter\nwait 2000\ntype 7\nkey Enter\nwait 2000\nkey z\nwait 2000\n";
+  o.script =
+      "wait 3000\nkey Backspace\nwait 2000\nkey Enter\nwait 2000\ntype 7\nkey Enter\nwait 2000\nkey z\nwait 2000\n";
   o.ini = in.ini;
   o.data_root = in.data_root;
   testsupport::Run run = testsupport::RunProgram(o);

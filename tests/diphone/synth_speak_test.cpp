@@ -13,20 +13,19 @@ namespace {
 using synthtest::Unit;
 
 const std::map<std::string, Unit> kUnits = {
-    {"$BA", {1000, 10, 1000}},    {"$BE", {500, 12, 500}},       {"$DA", {400, 14, 400}},
-    {"$RA", {600, 16, 600}},      {"$MA", {800, 18, 800}},       {"$B", {200, 20, 200}},
-    {"$R", {250, 22, 250}},       {"$MACIRC", {900, 24, 900}},   {"$AWTIL", {700, 26, 700}},
-    {"$PA", {1000, 28, 1000}},    {"$A", {300, 30, 300}},        {"$AY", {500, 32, 500}},
-    {"$ACIRC", {400, 34, 400}},   {"$NN", {300, 36, 300}},       {"$AEIOUAE", {1000, 38, 1000}},
-    {"$O", {300, 40, 300}},       {"$ZA", {63900, 42, 63900}},   {"$XA", {200, 44, 200}},
-    {"$YA", {63755, 46, 63755}},  {"$LA", {65000, 48, 65000}},   {"$S", {150, 50, 150}},
+    {"$BA", {1000, 10, 1000}},   {"$BE", {500, 12, 500}},   {"$DA", {400, 14, 400}},        {"$RA", {600, 16, 600}},
+    {"$MA", {800, 18, 800}},     {"$B", {200, 20, 200}},    {"$R", {250, 22, 250}},         {"$MACIRC", {900, 24, 900}},
+    {"$AWTIL", {700, 26, 700}},  {"$PA", {1000, 28, 1000}}, {"$A", {300, 30, 300}},         {"$AY", {500, 32, 500}},
+    {"$ACIRC", {400, 34, 400}},  {"$NN", {300, 36, 300}},   {"$AEIOUAE", {1000, 38, 1000}}, {"$O", {300, 40, 300}},
+    {"$ZA", {63900, 42, 63900}}, {"$XA", {200, 44, 200}},   {"$YA", {63755, 46, 63755}},    {"$LA", {65000, 48, 65000}},
+    {"$S", {150, 50, 150}},
 };
 
-const std::map<uint8_t, std::string> kLabels = {
-    {10, "BA"}, {12, "BE"}, {14, "DA"}, {16, "RA"}, {18, "MA"}, {20, "B"}, {22, "R"},
-    {24, "MACIRC"}, {26, "AWTIL"}, {28, "PA"}, {30, "A"}, {32, "AY"}, {34, "ACIRC"},
-    {36, "NN"}, {38, "AEIOUAE"}, {40, "O"}, {42, "ZA"}, {44, "XA"}, {46, "YA"}, {48, "LA"},
-    {50, "S"}, {60, "c44"}, {62, "c65"}, {64, "c81"}, {66, "c90"}};
+const std::map<uint8_t, std::string> kLabels = {{10, "BA"}, {12, "BE"},  {14, "DA"},     {16, "RA"},    {18, "MA"},
+                                                {20, "B"},  {22, "R"},   {24, "MACIRC"}, {26, "AWTIL"}, {28, "PA"},
+                                                {30, "A"},  {32, "AY"},  {34, "ACIRC"},  {36, "NN"},    {38, "AEIOUAE"},
+                                                {40, "O"},  {42, "ZA"},  {44, "XA"},     {46, "YA"},    {48, "LA"},
+                                                {50, "S"},  {60, "c44"}, {62, "c65"},    {64, "c81"},   {66, "c90"}};
 
 class Synth : public ::testing::Test {
  protected:
@@ -153,10 +152,12 @@ TEST_F(Synth, LetterClipsAreReadFromTheirDataChunk) {
   std::string fmt = "fmt " + le32(16) + std::string(16, '\x01');
   // B: no data chunk; C: not a RIFF file; D: identifiers in other case; E: data claims more than there is.
   synthtest::WriteText(voice.letters + "/_66.wav", "RIFF" + le32(100) + "WAVE" + fmt + "LIST" + le32(2) + "ab");
-  synthtest::WriteText(voice.letters + "/_67.wav", "RIFX" + le32(100) + "WAVE" + fmt + "data" + le32(3) + "\x46\x46\x46");
+  synthtest::WriteText(voice.letters + "/_67.wav",
+                       "RIFX" + le32(100) + "WAVE" + fmt + "data" + le32(3) + "\x46\x46\x46");
   synthtest::WriteText(voice.letters + "/_68.wav", "riff" + le32(100) + "WAVE" + std::string("FMT ") + le32(16) +
                                                        std::string(16, '\x01') + "DATA" + le32(3) + "\x46\x46\x46");
-  synthtest::WriteText(voice.letters + "/_69.wav", "RIFF" + le32(100) + "WAVE" + fmt + "data" + le32(5000) + "\x46\x46");
+  synthtest::WriteText(voice.letters + "/_69.wav",
+                       "RIFF" + le32(100) + "WAVE" + fmt + "data" + le32(5000) + "\x46\x46");
   const std::pair<const char*, const char*> cases[] = {
       {"[ /_B]", ""},
       {"[ /_C]", ""},

@@ -24,16 +24,16 @@ bool TranslatorChecksFiles() { return !gntradutor::LoadLetterRules("/nonexistent
 
 const StartCase kCases[] = {
     {"everything present", [](const synthtest::Voice&) {}, 0, false},
-      {"no letters directory", [](const synthtest::Voice& v) { fs::remove_all(v.letters); }, 1, false},
-      {"letters path is a file",
-       [](const synthtest::Voice& v) {
-         fs::remove_all(v.letters);
-         synthtest::WriteText(v.letters, "x");
-       },
-       1, false},
-      {"no diphone directory", [](const synthtest::Voice& v) { fs::remove_all(v.diphones); }, 1, false},
-      {"no index", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.IND"); }, 1, false},
-      {"no data file", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.DIF"); }, 1, false},
+    {"no letters directory", [](const synthtest::Voice& v) { fs::remove_all(v.letters); }, 1, false},
+    {"letters path is a file",
+     [](const synthtest::Voice& v) {
+       fs::remove_all(v.letters);
+       synthtest::WriteText(v.letters, "x");
+     },
+     1, false},
+    {"no diphone directory", [](const synthtest::Voice& v) { fs::remove_all(v.diphones); }, 1, false},
+    {"no index", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.IND"); }, 1, false},
+    {"no data file", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/TESTE.DIF"); }, 1, false},
     // Names are matched without regard to case, as the configuration expects.
     {"files named in lower case",
      [](const synthtest::Voice& v) {
@@ -48,16 +48,15 @@ const StartCase kCases[] = {
      [](const synthtest::Voice& v) {
        fs::rename(v.letters, v.root + "/letr\xc3\xa1s");
        fs::rename(v.diphones, v.root + "/difon\xc3\xa9s");
-       synthtest::WriteText(v.root + "/config/garnel/GARNEL.INI", "[TRADUTOR]\ndirLetras=" + v.root +
-                                                                       "/letr\xc3\xa1s\nDIRDIFONES=" + v.root +
-                                                                       "/difon\xc3\xa9s\n");
+       synthtest::WriteText(
+           v.root + "/config/garnel/GARNEL.INI",
+           "[TRADUTOR]\ndirLetras=" + v.root + "/letr\xc3\xa1s\nDIRDIFONES=" + v.root + "/difon\xc3\xa9s\n");
      },
      0, false},
     {"index named otherwise",
-     [](const synthtest::Voice& v) { fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/TESTES.IND"); }, 1,
-     false},
-      {"no rules", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/regras.rgr"); }, 2, true},
-      {"no respellings", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/portug.exc"); }, 2, true},
+     [](const synthtest::Voice& v) { fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/TESTES.IND"); }, 1, false},
+    {"no rules", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/regras.rgr"); }, 2, true},
+    {"no respellings", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/portug.exc"); }, 2, true},
 };
 
 void CheckStart(bool translator_cases) {
@@ -106,8 +105,10 @@ TEST(SynthStart, BuiltInDirectoriesAreThoseOfTheDataRoot) {
   fs::remove(data_root + "/som/difones/DIFONES2.DIF");
   EXPECT_EQ(gnsint::StartSynthesizer(), 1);
   gnsint::CloseSynthesizer();
-  if (old) setenv("GARNEL_DATA_ROOT", saved.c_str(), 1);
-  else unsetenv("GARNEL_DATA_ROOT");
+  if (old)
+    setenv("GARNEL_DATA_ROOT", saved.c_str(), 1);
+  else
+    unsetenv("GARNEL_DATA_ROOT");
 }
 
 TEST(SynthStart, WindowsStylePathsInTheConfiguration) {

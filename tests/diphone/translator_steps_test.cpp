@@ -49,11 +49,14 @@ TEST(TranslatorFolding, AccentedLettersBecomeLetterAndMark) {
       {"\x81", "u\""},
       {Cp("Æ"), "ae"},
       {Cp("Ø"), "0"},
-      {Cp("§ª"), "\xa7 \x01 "},       // 170 (ª) has no entry
+      {Cp("§ª"), "\xa7 \x01 "},                 // 170 (ª) has no entry
       {std::string("\x82\x87\xa4"), "e'ssnh"},  // DOS code page bytes
       {std::string("\xab\xbb"), "\xaa\xba"},
       {"x\x7fy", "x\x7fy"},  // 127 is copied and is no letter
-      {"x\x7f" "ya", "x\x7f" "ia"},
+      {"x\x7f"
+       "ya",
+       "x\x7f"
+       "ia"},
   };
   for (const Row& r : rows) EXPECT_EQ(gntradutor::NormaliseLetters(r.in), r.out) << r.in;
 }
@@ -93,7 +96,10 @@ TEST(TranslatorWords, WordsAreLetterRunsWithMarks) {
   EXPECT_EQ(w[5].text, "\x01");
 
   // The diaeresis is no stress mark.
-  w = Words(gntradutor::NormaliseLetters("ling\x81" "i\x87" "a"));
+  w =
+      Words(gntradutor::NormaliseLetters("ling\x81"
+                                         "i\x87"
+                                         "a"));
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].text, "lingu\"issa");
   EXPECT_FALSE(w[0].accent);
@@ -113,13 +119,12 @@ TEST(TranslatorStress, MarksTheStressedVowel) {
     const char* word;
     const char* marked;
   } rows[] = {
-      {"casa", "cAsa"},     {"amor", "amOr"},     {"falam", "fAlam"},   {"jovens", "jOvens"},
-      {"tatu", "tatU"},     {"rainha", "raInha"}, {"saia", "sAia"},     {"ele", "Ele"},
-      {"sol", "sOl"},       {"mar", "mar"},       {"bom", "bom"},       {"batom", "batOm"},
-      {"lapis", "lapIs"},   {"ainda", "aInda"},   {"moinho", "moInho"}, {"bairro", "baIrro"},
-      {"guia", "guIa"},     {"agua", "agUa"},     {"uruguai", "uruguaI"}, {"aqui", "aqUi"},
-      {"ruina", "rUina"},   {"feliz", "felIz"},   {"xerox", "xerOx"},   {"brb", "brb"},
-      {"hifen", "hifEn"},   {"mil", "mIl"},
+      {"casa", "cAsa"},     {"amor", "amOr"},   {"falam", "fAlam"}, {"jovens", "jOvens"},   {"tatu", "tatU"},
+      {"rainha", "raInha"}, {"saia", "sAia"},   {"ele", "Ele"},     {"sol", "sOl"},         {"mar", "mar"},
+      {"bom", "bom"},       {"batom", "batOm"}, {"lapis", "lapIs"}, {"ainda", "aInda"},     {"moinho", "moInho"},
+      {"bairro", "baIrro"}, {"guia", "guIa"},   {"agua", "agUa"},   {"uruguai", "uruguaI"}, {"aqui", "aqUi"},
+      {"ruina", "rUina"},   {"feliz", "felIz"}, {"xerox", "xerOx"}, {"brb", "brb"},         {"hifen", "hifEn"},
+      {"mil", "mIl"},
   };
   for (const Row& r : rows) {
     std::vector<Word> w = Words(r.word);
@@ -138,8 +143,18 @@ TEST(TranslatorSpelling, ConsonantsAndPausesAreSpelled) {
   struct Row {
     const char* word;
     bool spell;
-  } rows[] = {{"brb", true}, {".", true}, {",", true}, {"w", true}, {"\x01", true}, {"\x01" "a", true},
-              {"ba", false}, {"7", false}, {"-", false}, {"'", false}};
+  } rows[] = {{"brb", true},
+              {".", true},
+              {",", true},
+              {"w", true},
+              {"\x01", true},
+              {"\x01"
+               "a",
+               true},
+              {"ba", false},
+              {"7", false},
+              {"-", false},
+              {"'", false}};
   for (const Row& r : rows) EXPECT_EQ(gntradutor::IsSpellWord(r.word), r.spell) << r.word;
   EXPECT_EQ(gntradutor::SpellWord("brb"), "[ /_b][ /_r][ /_b]");
 
@@ -228,32 +243,77 @@ TEST(TranslatorRules, PatternSymbols) {
     const char* word;
     bool match;
   } rows[] = {
-      {"#(X)=+", "ax", true},     {"#(X)=+", "a'x", true},   {"#(X)=+", "bx", false},
-      {"#(X)=+", "x", false},     {"B#(X)=+", "baex", true}, {"B#(X)=+", "caex", false},
-      {"%#(X)=+", "aex", true},   {"(X)#=+", "xa", true},    {"(X)#=+", "x", false},
-      {"(X)#B=+", "xaeb", true},  {"(X)#%=+", "xae", true},  {"(X)#%=+", "xaeb", false},
-      {"%(X)=+", "x", true},      {"%(X)=+", "ax", false},   {"(X)%=+", "ax", true},
-      {"(X)%=+", "xa", false},    {"](X)=+", "ax", true},    {"](X)=+", "ox", true},
-      {"](X)=+", "ex", false},    {"](X)=+", "a~x", true},   {"B](X)=+", "ba'x", true},
-      {"_(X)=+", "x", true},      {"_(X)=+", "ex", true},    {"_(X)=+", "e^x", true},
-      {"_(X)=+", "bx", false},    {"%_(X)=+", "x", true},    {"|(X)=+", "nx", true},
-      {"|(X)=+", "rx", true},     {"|(X)=+", "sx", true},    {"|(X)=+", "tx", false},
-      {"(X)&=+", "xl", true},     {"(X)&=+", "xz", true},    {"(X)&=+", "xt", false},
-      {"(X)&%=+", "xm", true},    {"(X)*=+", "xt", true},    {"(X)*=+", "xr", false},
-      {"(X)*=+", "xl", false},    {"(X)*=+", "x", false},    {"(X)*T=+", "xt", true},
-      {"(X)+=+", "xe", true},     {"(X)+=+", "xi", true},    {"(X)+=+", "xa", false},
-      {"(X)+%=+", "xe'", true},   {"(X)+%=+", "xe", true},   {"(X)+A=+", "xia", true},
-      {"(X)[=+", "x", true},      {"(X)[=+", "xt", true},    {"(X)[=+", "xh", false},
-      {"(X)[=+", "xa", false},    {"(X)[T=+", "xt", true},   {"(X)\\A=+", "xsa", true},
-      {"(X)\\A=+", "xa", true},   {"(X)\\A=+", "xta", false},
+      {"#(X)=+", "ax", true},
+      {"#(X)=+", "a'x", true},
+      {"#(X)=+", "bx", false},
+      {"#(X)=+", "x", false},
+      {"B#(X)=+", "baex", true},
+      {"B#(X)=+", "caex", false},
+      {"%#(X)=+", "aex", true},
+      {"(X)#=+", "xa", true},
+      {"(X)#=+", "x", false},
+      {"(X)#B=+", "xaeb", true},
+      {"(X)#%=+", "xae", true},
+      {"(X)#%=+", "xaeb", false},
+      {"%(X)=+", "x", true},
+      {"%(X)=+", "ax", false},
+      {"(X)%=+", "ax", true},
+      {"(X)%=+", "xa", false},
+      {"](X)=+", "ax", true},
+      {"](X)=+", "ox", true},
+      {"](X)=+", "ex", false},
+      {"](X)=+", "a~x", true},
+      {"B](X)=+", "ba'x", true},
+      {"_(X)=+", "x", true},
+      {"_(X)=+", "ex", true},
+      {"_(X)=+", "e^x", true},
+      {"_(X)=+", "bx", false},
+      {"%_(X)=+", "x", true},
+      {"|(X)=+", "nx", true},
+      {"|(X)=+", "rx", true},
+      {"|(X)=+", "sx", true},
+      {"|(X)=+", "tx", false},
+      {"(X)&=+", "xl", true},
+      {"(X)&=+", "xz", true},
+      {"(X)&=+", "xt", false},
+      {"(X)&%=+", "xm", true},
+      {"(X)*=+", "xt", true},
+      {"(X)*=+", "xr", false},
+      {"(X)*=+", "xl", false},
+      {"(X)*=+", "x", false},
+      {"(X)*T=+", "xt", true},
+      {"(X)+=+", "xe", true},
+      {"(X)+=+", "xi", true},
+      {"(X)+=+", "xa", false},
+      {"(X)+%=+", "xe'", true},
+      {"(X)+%=+", "xe", true},
+      {"(X)+A=+", "xia", true},
+      {"(X)[=+", "x", true},
+      {"(X)[=+", "xt", true},
+      {"(X)[=+", "xh", false},
+      {"(X)[=+", "xa", false},
+      {"(X)[T=+", "xt", true},
+      {"(X)\\A=+", "xsa", true},
+      {"(X)\\A=+", "xa", true},
+      {"(X)\\A=+", "xta", false},
       // Symbols that are plain characters on the other side.
-      {"(X)]=+", "x]", true},     {"(X)_=+", "x_", true},    {"(X)|=+", "x|", true},
-      {"&(X)=+", "&x", true},     {"*(X)=+", "*x", true},    {"+(X)=+", "+x", true},
-      {"[(X)=+", "[x", true},     {"\\(X)=+", "\\x", true},  {"&(X)=+", "lx", false},
+      {"(X)]=+", "x]", true},
+      {"(X)_=+", "x_", true},
+      {"(X)|=+", "x|", true},
+      {"&(X)=+", "&x", true},
+      {"*(X)=+", "*x", true},
+      {"+(X)=+", "+x", true},
+      {"[(X)=+", "[x", true},
+      {"\\(X)=+", "\\x", true},
+      {"&(X)=+", "lx", false},
       // Letters match either case; marks match themselves.
-      {"A(X)E=+", "AxE", true},   {"'(X)=+", "'x", true},    {"(X)^=+", "x^", true},
+      {"A(X)E=+", "AxE", true},
+      {"'(X)=+", "'x", true},
+      {"(X)^=+", "x^", true},
       // Several characters: the left context is read from its end.
-      {"AB(X)CD=+", "abxcd", true}, {"AB(X)CD=+", "baxcd", false}, {"AB(X)CD=+", "abxdc", false},
+      {"AB(X)CD=+", "abxcd", true},
+      {"AB(X)CD=+", "baxcd", false},
+      {"AB(X)CD=+", "abxdc", false},
   };
   for (const Row& r : rows) {
     Load(std::string(r.rule) + "\n");
@@ -287,17 +347,15 @@ TEST(TranslatorExceptions, SuffixesAndTableLimits) {
     const char* word;
     const char* out;
   } rows[] = {
-      {"casa", "caza"},     {"casas", "cazas"},    {"casam", "cazam"},   {"casass", "cazass"},
-      {"homem", "omem"},    {"homens", "homens"},  {"zetas", "zEtas"},   {"voce^", "vosse^"},
-      {"voce^s", "vosse^s"}, {"sem igual", "sem igual"}, {"sem igual|", ""}, {"ss", "ss"},
-      {"s", "s"},           {"cas", "cas"},
+      {"casa", "caza"},     {"casas", "cazas"}, {"casam", "cazam"},  {"casass", "cazass"},  {"homem", "omem"},
+      {"homens", "homens"}, {"zetas", "zEtas"}, {"voce^", "vosse^"}, {"voce^s", "vosse^s"}, {"sem igual", "sem igual"},
+      {"sem igual|", ""},   {"ss", "ss"},       {"s", "s"},          {"cas", "cas"},
   };
   for (const Row& r : rows) EXPECT_EQ(gntradutor::LookupException(r.word), r.out) << r.word;
 }
 
 TEST(TranslatorExceptions, RespellingReplacesTheWordBeforeStressAndRules) {
-  Load("(A)=a\n(Z)=z\n(C)=k\n(S)=s\n(E)=e\n(M)=m\n(U)=u\n(N)=n\n",
-       "casa=caza\nzumen=zume'n\n");
+  Load("(A)=a\n(Z)=z\n(C)=k\n(S)=s\n(E)=e\n(M)=m\n(U)=u\n(N)=n\n", "casa=caza\nzumen=zume'n\n");
   EXPECT_EQ(gntradutor::TranslateText("casas"), "[k/A/z/a/s]");
   EXPECT_EQ(gntradutor::TranslateText("casam"), "[k/A/z/a/m]");
   EXPECT_EQ(gntradutor::TranslateText("Casa"), "[k/A/z/a]");

@@ -1,8 +1,9 @@
 // Ten thousand random keys: the grid tool serves them all and ends
 // cleanly when the script runs out.
+#include "support/random_keys.h"
+
 #include <gtest/gtest.h>
 
-#include "support/random_keys.h"
 #include "support/run.h"
 
 namespace {

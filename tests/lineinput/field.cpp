@@ -32,9 +32,12 @@ uint32_t Mods(const std::string& s) {
   std::stringstream in(s);
   std::string part;
   while (std::getline(in, part, '+')) {
-    if (part == "ctrl") m |= platform::ModCtrl;
-    else if (part == "alt") m |= platform::ModAlt;
-    else if (part == "shift") m |= platform::ModShift;
+    if (part == "ctrl")
+      m |= platform::ModCtrl;
+    else if (part == "alt")
+      m |= platform::ModAlt;
+    else if (part == "shift")
+      m |= platform::ModShift;
   }
   return m;
 }

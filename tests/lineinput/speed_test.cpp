@@ -29,8 +29,8 @@ class SpeedChange : public ::testing::TestWithParam<SpeedCase> {
     std::string ini;
     ini += "[TRADUTOR]\nVELOCIDADE=2\n[SINTETIZADOR]\n";
     for (int n = 1; n <= 5; ++n)
-      ini += "DIFONES" + std::to_string(n) + "=DIFONES" + std::to_string(n) + "\nPAUSAVIRG" + std::to_string(n) +
-             "=" + std::to_string(100 * n) + "\n";
+      ini += "DIFONES" + std::to_string(n) + "=DIFONES" + std::to_string(n) + "\nPAUSAVIRG" + std::to_string(n) + "=" +
+             std::to_string(100 * n) + "\n";
     testsupport::WriteFile(std::string(std::getenv("XDG_CONFIG_HOME")) + "/garnel/GARNEL.INI", ini);
     gnwin::StartSession(4, "/tmp/clips-do-programa/");
     gncrt::ClearKeys();
@@ -51,9 +51,8 @@ TEST_P(SpeedChange, TakesTheSpeedOfTheNextKey) {
 }
 
 const SpeedCase kSpeeds[] = {
-    {"DigitFive", "5", 500},       {"DigitOne", "1", 100},
-    {"ZeroTakesConfigured", "0", 200}, {"LetterGivesThree", "x", 300},
-    {"EscKeepsSpeed", "Esc", 400}, {"EnterKeepsSpeed", "Enter", 400},
+    {"DigitFive", "5", 500},        {"DigitOne", "1", 100},        {"ZeroTakesConfigured", "0", 200},
+    {"LetterGivesThree", "x", 300}, {"EscKeepsSpeed", "Esc", 400}, {"EnterKeepsSpeed", "Enter", 400},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, SpeedChange, ::testing::ValuesIn(kSpeeds),

@@ -1,6 +1,7 @@
+#include "platform/cp1252.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/cp1252.h"
 #include "platform/trace.h"
 
 namespace {
@@ -16,7 +17,10 @@ TEST(CodePage, MapsTheWindowsRangeAndDropsTheRest) {
   EXPECT_EQ(platform::Utf8ToCp1252("€ção"), "\x80\xE7\xE3o");
   EXPECT_EQ(platform::Cp1252ToUtf8("\x80\x96"), "€–");
   EXPECT_EQ(platform::Utf8ToCp1252("a→b"), "ab") << "characters the code page lacks are dropped";
-  EXPECT_EQ(platform::Utf8ToCp1252("a\xFF" "b"), "ab") << "broken UTF-8 is dropped too";
+  EXPECT_EQ(platform::Utf8ToCp1252("a\xFF"
+                                   "b"),
+            "ab")
+      << "broken UTF-8 is dropped too";
 }
 
 TEST(CodePage, PathsReachTheSystemInUtf8Once) {
@@ -26,9 +30,9 @@ TEST(CodePage, PathsReachTheSystemInUtf8Once) {
   } rows[] = {
       {"/som/letras/_97.wav", "/som/letras/_97.wav"},
       {"/home/jo\xe3o/m\xfasica/", "/home/jo\xc3\xa3o/m\xc3\xbasica/"},  // code page text
-      {"/home/jo\xc3\xa3o/", "/home/jo\xc3\xa3o/"},                     // already UTF-8
-      {"/a\xc3", "/a\xc3\x83"},                                       // a lone lead byte
-      {"/a\xc0\xaf", "/a\xc3\x80\xc2\xaf"},                            // overlong: not UTF-8
+      {"/home/jo\xc3\xa3o/", "/home/jo\xc3\xa3o/"},                      // already UTF-8
+      {"/a\xc3", "/a\xc3\x83"},                                          // a lone lead byte
+      {"/a\xc0\xaf", "/a\xc3\x80\xc2\xaf"},                              // overlong: not UTF-8
   };
   for (const Row& r : rows) EXPECT_EQ(platform::SystemPath(r.given), r.opened) << r.given;
 }

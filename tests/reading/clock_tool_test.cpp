@@ -17,8 +17,7 @@ std::tm LocalNow() {
 }
 
 std::string WeekdayClip(const std::tm& tm) {
-  static const char* const kDays[7] = {"_Domingo", "_Segunda", "_Terca", "_Quarta",
-                                       "_Quinta", "_Sexta", "_Sabado"};
+  static const char* const kDays[7] = {"_Domingo", "_Segunda", "_Terca", "_Quarta", "_Quinta", "_Sexta", "_Sabado"};
   return std::string("clip ") + kDays[tm.tm_wday] + ".wav";
 }
 

@@ -1,11 +1,12 @@
 // The number reader: the words of a number, the clips they are played
 // from, and how the clips are joined into buffers.
+#include "reading/gnlenum.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "platform/wavhdr.h"
-#include "reading/gnlenum.h"
 #include "speech/core/clips.h"
 #include "support/run.h"
 
@@ -34,12 +35,19 @@ TEST(NumberToWords, Table) {
       {2000, "dois mil "},
       {21000, "vinte e um mil "},
       {1000000, "um milh\xe3o "},
-      {2500000, "dois milh\xf5" "es e quinhentos mil "},
+      {2500000,
+       "dois milh\xf5"
+       "es e quinhentos mil "},
       {999999, "novecentos e noventa e nove mil e novecentos e noventa e nove"},
       {1000001, "um milh\xe3o e um"},
-      {2000000000, "dois bilh\xf5" "es "},
-      {2147483647, "dois bilh\xf5" "es cento e quarenta e sete milh\xf5" "es quatrocentos e oitenta e tres mil e "
-                   "seiscentos e quarenta e sete"},
+      {2000000000,
+       "dois bilh\xf5"
+       "es "},
+      {2147483647,
+       "dois bilh\xf5"
+       "es cento e quarenta e sete milh\xf5"
+       "es quatrocentos e oitenta e tres mil e "
+       "seiscentos e quarenta e sete"},
   };
   for (const Row& r : rows) EXPECT_EQ(NumberToWords(r.n), r.words) << r.n;
 }
@@ -49,7 +57,10 @@ TEST(ClipNames, FoldingCutAndGender) {
   EXPECT_EQ(gnlenum::ClipNames("dezessete", 0), V{"_dezeset.wav"});
   EXPECT_EQ(gnlenum::ClipNames("dezesseis", 0), V{"_dezesse.wav"});
   EXPECT_EQ(gnlenum::ClipNames("um milh\xe3o ", 0), (V{"_um.wav", "_milhao.wav"}));
-  EXPECT_EQ(gnlenum::ClipNames("dois milh\xf5" "es e trilh\xf5" "es", 0),
+  EXPECT_EQ(gnlenum::ClipNames("dois milh\xf5"
+                               "es e trilh\xf5"
+                               "es",
+                               0),
             (V{"_dois.wav", "_milhoes.wav", "_e.wav", "_trilhoe.wav"}));
   EXPECT_EQ(gnlenum::ClipNames("quatrocentos quatorze cinquenta", 0),
             (V{"_quatroc.wav", "_quatorz.wav", "_cinquen.wav"}));

@@ -32,7 +32,8 @@ TEST(NumWordsTool, PrintsTheWords) {
 }
 
 TEST(NumWordsTool, RefusesWhatIsNotANumberInRange) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"dez"}, {"-1"}, {"2147483648"}, {"12a"}, {}, {"1", "2"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"dez"}, {"-1"}, {"2147483648"}, {"12a"}, {}, {"1", "2"}}) {
     testsupport::Run run = NumWords(args);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.stdout_text, "");

@@ -1,8 +1,7 @@
 // The console font: the face looked up with fontconfig, asked for a
 // monospace one, and the cells SDL_ttf draws into.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>

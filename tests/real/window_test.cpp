@@ -1,9 +1,8 @@
 // The console window for real: an Xvfb server started here, the grid tool
 // run on it with its trace, keys typed with xdotool, the window looked at
 // through Xlib (size, state, pixels) and closed as a window manager would.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -205,9 +204,9 @@ class RealWindowTest : public ::testing::Test {
     testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", Ini(video));
     trace_ = dir_ + "/trace.txt";
     std::vector<std::string> env = {"DISPLAY=" + x_.name(), "XDG_CONFIG_HOME=" + dir_ + "/config",
-                                    "HOME=" + dir_, "GARNEL_DATA_ROOT=" + std::string(GARNEL_DATA_ROOT),
-                                    "GARNEL_TRACE_KEYS=1", "SDL_AUDIODRIVER=dummy",
-                                    "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+                                    "HOME=" + dir_,         "GARNEL_DATA_ROOT=" + std::string(GARNEL_DATA_ROOT),
+                                    "GARNEL_TRACE_KEYS=1",  "SDL_AUDIODRIVER=dummy",
+                                    "PATH=/usr/bin:/bin",   "LANG=C.UTF-8"};
     pid_ = Spawn({testsupport::Bin("tavrim18"), "--trace", trace_}, env, dir_ + "/out", dir_ + "/err");
     ASSERT_GT(pid_, 0);
     auto end = std::chrono::steady_clock::now() + 20s;
@@ -378,10 +377,11 @@ TEST_F(RealWindowTest, OpensAtTheComputedSizeAndKeysReachTheQueue) {
   EXPECT_EQ(hints.min_height, 4 * 30);
   Keys({"F1", "ctrl+F1", "ctrl+Insert", "shift+Insert", "shift+F1", "ctrl+alt+a", "ctrl+alt+0", "alt+Left", "alt+x",
         "F10", "ctrl+BackSpace", "ctrl+Return", "a", "shift+a", "ccedilla", "Escape", "Tab", "ctrl+b", "End"});
-  std::vector<std::string> want = {"keys 0 59", "keys 0 94", "keys 0 255", "keys 0 254", "keys 0 59", "keys 0 30",
-                                   "keys 0 129", "keys 0 75", "keys 127",  "keys 10",    "keys 97",   "keys 65",
-                                   "keys 231",  "keys 27",   "keys 9",     "keys 2",     "keys 0 79"};
-  EXPECT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
+  std::vector<std::string> want = {"keys 0 59",  "keys 0 94", "keys 0 255", "keys 0 254", "keys 0 59", "keys 0 30",
+                                   "keys 0 129", "keys 0 75", "keys 127",   "keys 10",    "keys 97",   "keys 65",
+                                   "keys 231",   "keys 27",   "keys 9",     "keys 2",     "keys 0 79"};
+  EXPECT_TRUE(
+      WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
   std::this_thread::sleep_for(200ms);  // nothing more comes
   EXPECT_EQ(QueuedKeys(), want);
   // Ctrl+Pause is the break key: the program ends at once with 255.
@@ -399,10 +399,11 @@ TEST_F(RealWindowTest, BrazilianKeyboard) {
                   "/dev/null", "/dev/null");
   ASSERT_EQ(WaitExit(p, 10s), 0);
   Launch("");
-  Keys({"ISO_Level3_Shift+q", "dead_acute", "a", "shift+dead_tilde", "a", "ccedilla", "ctrl+1", "alt+c",
-        "ctrl+alt+c", "ISO_Level3_Shift+e", "Up"});  // AltGr+e is the degree sign here
+  Keys({"ISO_Level3_Shift+q", "dead_acute", "a", "shift+dead_tilde", "a", "ccedilla", "ctrl+1", "alt+c", "ctrl+alt+c",
+        "ISO_Level3_Shift+e", "Up"});  // AltGr+e is the degree sign here
   std::vector<std::string> want = {"keys 47", "keys 225", "keys 226", "keys 231", "keys 0 46", "keys 176", "keys 0 72"};
-  EXPECT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
+  EXPECT_TRUE(
+      WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(QueuedKeys(), want);
 }
@@ -451,8 +452,8 @@ TEST_P(RealScrollTest, ScrolledScreenShowsTheLastLines) {
   std::vector<std::string> keys;
   for (int v = 1; v <= 27; ++v) keys.insert(keys.end(), {"Return", std::to_string(v % 10), "Return"});
   Keys(keys);
-  ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + keys.size(); },
-                        30s));
+  ASSERT_TRUE(
+      WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + keys.size(); }, 30s));
   Shot s = SettledShot();
   ASSERT_EQ(s.h, 25 * ch);
   auto cell = [&](int row) {

@@ -8,14 +8,15 @@ namespace testsupport {
 
 inline std::string RandomKeyScript(int count, unsigned seed) {
   static const char* kKeys[] = {
-      "key Up", "key Down", "key Left", "key Right", "key Enter", "key Backspace", "key Esc",
-      "key Tab", "key Home", "key End", "key PgUp", "key PgDn", "key Insert", "key Delete",
-      "key F1", "key F2", "key F3", "key F4", "key F5", "key F6", "key F8", "key F11", "key F12",
-      "key 1", "key 2", "key 3", "key 4", "key 5", "key 6", "key 7", "key 0", "key -",
-      "key a", "key b", "key z", "key H", "key K", "key M", "key P", "key =", "key >", "key ?",
-      "key ,", "key .", "key Space", "key k ctrl", "key l ctrl", "key F5 ctrl", "key Left shift",
-      "key Right ctrl", "key x alt", "key Left alt", "key F10", "key a ctrl+alt", "key ç",
-      "key F4 ctrl", "key c ctrl", "key v ctrl", "key u ctrl",
+      "key Up",         "key Down",   "key Left",     "key Right",  "key Enter",      "key Backspace", "key Esc",
+      "key Tab",        "key Home",   "key End",      "key PgUp",   "key PgDn",       "key Insert",    "key Delete",
+      "key F1",         "key F2",     "key F3",       "key F4",     "key F5",         "key F6",        "key F8",
+      "key F11",        "key F12",    "key 1",        "key 2",      "key 3",          "key 4",         "key 5",
+      "key 6",          "key 7",      "key 0",        "key -",      "key a",          "key b",         "key z",
+      "key H",          "key K",      "key M",        "key P",      "key =",          "key >",         "key ?",
+      "key ,",          "key .",      "key Space",    "key k ctrl", "key l ctrl",     "key F5 ctrl",   "key Left shift",
+      "key Right ctrl", "key x alt",  "key Left alt", "key F10",    "key a ctrl+alt", "key ç",         "key F4 ctrl",
+      "key c ctrl",     "key v ctrl", "key u ctrl",
   };
   std::mt19937 rng(seed);
   std::uniform_int_distribution<size_t> pick(0, sizeof kKeys / sizeof kKeys[0] - 1);

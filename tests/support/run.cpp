@@ -81,8 +81,10 @@ Run RunProgram(const RunOptions& o) {
   // Without a configuration of its own a run gets the installed default,
   // as a set-up machine has: the session cannot start without a voice database name.
   std::string default_ini = std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI";
-  if (!o.ini.empty()) WriteFile(config + "/garnel/GARNEL.INI", o.ini);
-  else if (!o.no_ini && fs::exists(default_ini)) WriteFile(config + "/garnel/GARNEL.INI", ReadFile(default_ini));
+  if (!o.ini.empty())
+    WriteFile(config + "/garnel/GARNEL.INI", o.ini);
+  else if (!o.no_ini && fs::exists(default_ini))
+    WriteFile(config + "/garnel/GARNEL.INI", ReadFile(default_ini));
   for (const auto& [name, content] : o.files) WriteFile(dir + "/" + name, content);
   std::string script = dir + "/script.txt", trace = dir + "/trace.txt";
   WriteFile(script, o.script);
@@ -188,8 +190,10 @@ bool ParseCase(const std::string& path, Case* c, std::string* error) {
   std::string* block = nullptr;  // inside @ini or @file, until @end
   while (std::getline(in, line)) {
     if (block) {
-      if (line == "@end") block = nullptr;
-      else *block += line + "\n";
+      if (line == "@end")
+        block = nullptr;
+      else
+        *block += line + "\n";
       continue;
     }
     if (expected) {

@@ -14,13 +14,13 @@ struct Run {
 };
 
 struct RunOptions {
-  std::string program = "tavrim18";       // in the build's bin/
-  std::vector<std::string> args;          // after --headless/--script/--trace; {trace}, {script} replaced
-  std::string script;                     // script text (tavrim18 only)
+  std::string program = "tavrim18";          // in the build's bin/
+  std::vector<std::string> args;             // after --headless/--script/--trace; {trace}, {script} replaced
+  std::string script;                        // script text (tavrim18 only)
   std::map<std::string, std::string> files;  // relative path -> content, in the run's folder
-  std::string ini;                        // GARNEL.INI of the system directory; empty: the default
-  bool no_ini = false;                    // no GARNEL.INI in the system directory at all
-  std::string data_root;                  // empty: the build's data root
+  std::string ini;                           // GARNEL.INI of the system directory; empty: the default
+  bool no_ini = false;                       // no GARNEL.INI in the system directory at all
+  std::string data_root;                     // empty: the build's data root
   bool headless = true;
   bool add_trace = true;
   double timeout_s = 120;

@@ -162,9 +162,9 @@ TEST(VoiceBuild, UnitNamesBecomePhonemesWithTheirMarks) {
     const char* unit;
     const char* phonemes;  // nullptr: not sayable
   } cases[] = {
-      {"$BA", "b'a"},          {"$BACIRC", "b'&"},    {"$AWTIL", "'&~w"},  // the mark goes to the vowel
-      {"$RRA", "x'a"},         {"$NN", "N"},          {"$B", "b"},         // longest symbol first
-      {"$W", "U"},             {"$BQ", nullptr},      {"BA", nullptr},
+      {"$BA", "b'a"},  {"$BACIRC", "b'&"}, {"$AWTIL", "'&~w"},  // the mark goes to the vowel
+      {"$RRA", "x'a"}, {"$NN", "N"},       {"$B", "b"},         // longest symbol first
+      {"$W", "U"},     {"$BQ", nullptr},   {"BA", nullptr},
   };
   for (const Case& c : cases) {
     std::string got;

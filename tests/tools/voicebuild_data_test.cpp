@@ -32,17 +32,17 @@ std::vector<std::string> PlayableClips() {
     names.push_back(n);
   for (int c = 'A'; c <= 'Z'; ++c) names.push_back("_FON" + std::to_string(c));
   for (int c = 'a'; c <= 'z'; ++c) names.push_back("_FON" + std::to_string(c));
-  for (const char* n : {"_zero", "_um", "_uma", "_dois", "_duas", "_tres", "_quatro", "_cinco", "_seis", "_sete",
-                        "_oito", "_nove", "_dez", "_onze", "_doze", "_treze", "_quatorz", "_quinze", "_dezesse",
-                        "_dezeset", "_dezoito", "_dezenov", "_vinte", "_trinta", "_quarent", "_cinquen", "_sessent",
-                        "_setenta", "_oitenta", "_noventa", "_cem", "_cento", "_duzento", "_trezent", "_quatroc",
-                        "_quinhen", "_seiscen", "_setecen", "_oitocen", "_novecen", "_mil", "_milhao", "_milhoes",
-                        "_bilhao", "_bilhoes", "_trilhao", "_trilhoe", "_e"})
+  for (const char* n : {"_zero",    "_um",      "_uma",     "_dois",    "_duas",    "_tres",    "_quatro",  "_cinco",
+                        "_seis",    "_sete",    "_oito",    "_nove",    "_dez",     "_onze",    "_doze",    "_treze",
+                        "_quatorz", "_quinze",  "_dezesse", "_dezeset", "_dezoito", "_dezenov", "_vinte",   "_trinta",
+                        "_quarent", "_cinquen", "_sessent", "_setenta", "_oitenta", "_noventa", "_cem",     "_cento",
+                        "_duzento", "_trezent", "_quatroc", "_quinhen", "_seiscen", "_setecen", "_oitocen", "_novecen",
+                        "_mil",     "_milhao",  "_milhoes", "_bilhao",  "_bilhoes", "_trilhao", "_trilhoe", "_e"})
     names.push_back(n);
-  for (const char* n : {"_hora", "_horas", "_minuto", "_minutos", "_primeir", "_de", "_Domingo", "_Segunda",
-                        "_Terca", "_Quarta", "_Quinta", "_Sexta", "_Sabado", "_Janeiro", "_Feverei", "_Marco",
-                        "_Abril", "_Maio", "_Junho", "_Julho", "_Agosto", "_Setembr", "_Outubro", "_Novembr",
-                        "_Dezembr"})
+  for (const char* n :
+       {"_hora",   "_horas",  "_minuto", "_minutos", "_primeir", "_de",      "_Domingo", "_Segunda", "_Terca",
+        "_Quarta", "_Quinta", "_Sexta",  "_Sabado",  "_Janeiro", "_Feverei", "_Marco",   "_Abril",   "_Maio",
+        "_Junho",  "_Julho",  "_Agosto", "_Setembr", "_Outubro", "_Novembr", "_Dezembr"})
     names.push_back(n);
   return names;
 }
@@ -74,13 +74,20 @@ Clip ReadClip(const std::string& path) {
     return c;
   }
   std::string f = testsupport::ReadFile(path);
-  if (f.size() <= 44) c.why = "no samples";
-  else if (f.compare(0, 4, "RIFF") || f.compare(8, 4, "WAVE") || f.compare(12, 4, "fmt ")) c.why = "not RIFF/WAVE";
-  else if (Le32(f, 16) != 16 || Le16(f, 20) != 1) c.why = "fmt is not plain PCM";
-  else if (Le16(f, 22) != 1 || Le32(f, 24) != 11025 || Le16(f, 34) != 8) c.why = "not 8-bit mono 11025 Hz";
-  else if (f.compare(36, 4, "data") || Le32(f, 40) != f.size() - 44) c.why = "data chunk does not start at 44";
-  else if (Le32(f, 4) != f.size() - 8) c.why = "RIFF size wrong";
-  else c.ok = true;
+  if (f.size() <= 44)
+    c.why = "no samples";
+  else if (f.compare(0, 4, "RIFF") || f.compare(8, 4, "WAVE") || f.compare(12, 4, "fmt "))
+    c.why = "not RIFF/WAVE";
+  else if (Le32(f, 16) != 16 || Le16(f, 20) != 1)
+    c.why = "fmt is not plain PCM";
+  else if (Le16(f, 22) != 1 || Le32(f, 24) != 11025 || Le16(f, 34) != 8)
+    c.why = "not 8-bit mono 11025 Hz";
+  else if (f.compare(36, 4, "data") || Le32(f, 40) != f.size() - 44)
+    c.why = "data chunk does not start at 44";
+  else if (Le32(f, 4) != f.size() - 8)
+    c.why = "RIFF size wrong";
+  else
+    c.ok = true;
   if (c.ok) c.samples.assign(f.begin() + 44, f.end());
   return c;
 }
@@ -171,8 +178,8 @@ double Power(const std::vector<uint8_t>& s, double hz) {
 }
 
 TEST_F(VoiceData, TelephoneKeysAreTheirDualTones) {
-  const std::map<char, std::pair<int, int>> tones = {
-      {'1', {697, 1209}}, {'5', {770, 1336}}, {'9', {852, 1477}}, {'0', {941, 1336}}, {'X', {941, 1209}}, {'#', {941, 1477}}};
+  const std::map<char, std::pair<int, int>> tones = {{'1', {697, 1209}}, {'5', {770, 1336}}, {'9', {852, 1477}},
+                                                     {'0', {941, 1336}}, {'X', {941, 1209}}, {'#', {941, 1477}}};
   const int all[] = {697, 770, 852, 941, 1209, 1336, 1477};
   for (const auto& [key, pair] : tones) {
     for (const std::string& dir : {kLetters, kLetters + "/rapido"}) {
@@ -231,7 +238,8 @@ TEST_F(VoiceData, FiveSortedDatabasesWithTheRulesBesideThem) {
   }
   for (const char* f : {"regras.rgr", "portug.exc"}) {
     if (fs::exists(std::string(GARNEL_SOURCE_DATA) + "/" + f)) {
-      EXPECT_EQ(testsupport::ReadFile(kDiphones + "/" + f), testsupport::ReadFile(std::string(GARNEL_SOURCE_DATA) + "/" + f));
+      EXPECT_EQ(testsupport::ReadFile(kDiphones + "/" + f),
+                testsupport::ReadFile(std::string(GARNEL_SOURCE_DATA) + "/" + f));
     }
   }
   // Each faster database says its syllables in less time.

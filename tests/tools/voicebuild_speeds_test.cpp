@@ -21,9 +21,10 @@ const char* const kPieces[] = {"Tavrim", "18", ".", "Novo valor inteiro", "Quare
 std::string IniAtSpeed(int n) {
   std::string ini = testsupport::ReadFile(std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI");
   std::regex speed(R"((\[TRADUTOR\][^\[]*?)\nVELOCIDADE=[^\n]*)");
-  std::string out = std::regex_replace(ini, speed, "$1\nVELOCIDADE=" + std::to_string(n),
-                                       std::regex_constants::format_first_only);
-  if (out == ini) out = std::regex_replace(ini, std::regex(R"(\[TRADUTOR\])"), "[TRADUTOR]\nVELOCIDADE=" + std::to_string(n));
+  std::string out =
+      std::regex_replace(ini, speed, "$1\nVELOCIDADE=" + std::to_string(n), std::regex_constants::format_first_only);
+  if (out == ini)
+    out = std::regex_replace(ini, std::regex(R"(\[TRADUTOR\])"), "[TRADUTOR]\nVELOCIDADE=" + std::to_string(n));
   return out;
 }
 

@@ -71,8 +71,8 @@ void WriteMarkerVoice(const std::string& dir, const std::string& database) {
   for (const char* f : {"regras.rgr", "portug.exc"})
     fs::copy_file(kRoot + "/som/difones/" + f, dir + "/difones/" + f, fs::copy_options::overwrite_existing);
   for (int b = 0; b < 256; ++b) {
-    std::string w = "RIFF" + Le(40, 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) + Le(11025, 4) +
-                    Le(11025, 4) + Le(1, 2) + Le(8, 2) + "data" + Le(4, 4) + std::string(4, char(kClipValue));
+    std::string w = "RIFF" + Le(40, 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) + Le(11025, 4) + Le(11025, 4) +
+                    Le(1, 2) + Le(8, 2) + "data" + Le(4, 4) + std::string(4, char(kClipValue));
     testsupport::WriteFile(dir + "/letras/_" + std::to_string(b) + ".wav", w);
   }
   testsupport::WriteFile(dir + "/config/garnel/GARNEL.INI",

@@ -10,8 +10,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "uso: tavrim18 [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n");
+  std::fprintf(stderr, "uso: tavrim18 [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n");
   return 2;
 }
 
@@ -26,11 +25,16 @@ int main(int argc, char** argv) {
       *out = argv[++i];
       return true;
     };
-    if (a == "--headless") opts.headless = true;
-    else if (a == "--script") { if (!value(&opts.script_path)) return Usage(); }
-    else if (a == "--trace") { if (!value(&opts.trace_path)) return Usage(); }
-    else if (a == "--wav-out") { if (!value(&opts.wav_out)) return Usage(); }
-    else return Usage();
+    if (a == "--headless")
+      opts.headless = true;
+    else if (a == "--script") {
+      if (!value(&opts.script_path)) return Usage();
+    } else if (a == "--trace") {
+      if (!value(&opts.trace_path)) return Usage();
+    } else if (a == "--wav-out") {
+      if (!value(&opts.wav_out)) return Usage();
+    } else
+      return Usage();
   }
   std::string error;
   if (!platform::Init(opts, &error)) {

@@ -1,4 +1,5 @@
 #include "platform/backend.h"
+
 #include "platform/headless/headless.h"
 
 namespace platform {
@@ -12,9 +13,7 @@ std::function<void()>& DumpHook() {
 
 class HeadlessSource final : public Backend {
  public:
-  bool Start(const Options& opts, std::string* error) override {
-    return headless::Start(opts.script_path, error);
-  }
+  bool Start(const Options& opts, std::string* error) override { return headless::Start(opts.script_path, error); }
   void Poll() override {}
   void Wait() override {
     // Nothing queued: time jumps to the next event; with none left the

@@ -21,10 +21,14 @@ bool ParseMods(const std::string& s, uint32_t* mods) {
   std::stringstream in(s);
   std::string part;
   while (std::getline(in, part, '+')) {
-    if (part == "ctrl") *mods |= ModCtrl;
-    else if (part == "alt") *mods |= ModAlt;
-    else if (part == "shift") *mods |= ModShift;
-    else return false;
+    if (part == "ctrl")
+      *mods |= ModCtrl;
+    else if (part == "alt")
+      *mods |= ModAlt;
+    else if (part == "shift")
+      *mods |= ModShift;
+    else
+      return false;
   }
   return true;
 }
@@ -60,9 +64,7 @@ bool ParseKey(const std::string& name, const std::string& mods_text, KeySpec* k)
   return true;
 }
 
-bool SystemKey(const KeySpec& k) {
-  return ((k.mods & ModAlt) && !(k.mods & ModCtrl)) || k.vk == VK_F10;
-}
+bool SystemKey(const KeySpec& k) { return ((k.mods & ModAlt) && !(k.mods & ModCtrl)) || k.vk == VK_F10; }
 
 void Down(const KeySpec& k) {
   bool sys = SystemKey(k);
@@ -70,9 +72,7 @@ void Down(const KeySpec& k) {
   if (k.ch >= 0) PostMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(k.ch), 0, k.mods});
 }
 
-void Up(const KeySpec& k) {
-  PostMessage({SystemKey(k) ? MsgType::SysKeyUp : MsgType::KeyUp, k.vk, 0, k.mods});
-}
+void Up(const KeySpec& k) { PostMessage({SystemKey(k) ? MsgType::SysKeyUp : MsgType::KeyUp, k.vk, 0, k.mods}); }
 
 bool ParseClock(const std::string& text, int64_t* epoch) {
   std::tm tm{};
@@ -134,16 +134,25 @@ bool Start(const std::string& script_path, std::string* error) {
         } else if (!ParseKey(one, "", &k)) {
           continue;  // a character the code page lacks cannot be typed
         }
-        Schedule(t, [k] { Down(k); Up(k); });
+        Schedule(t, [k] {
+          Down(k);
+          Up(k);
+        });
       }
     } else if (cmd == "key" || cmd == "down" || cmd == "up") {
       std::string name, mods;
       SplitCommand(rest, &name, &mods);
       KeySpec k;
       if (name.empty() || !ParseKey(name, mods, &k)) return bad();
-      if (cmd == "key") Schedule(t, [k] { Down(k); Up(k); });
-      else if (cmd == "down") Schedule(t, [k] { Down(k); });
-      else Schedule(t, [k] { Up(k); });
+      if (cmd == "key")
+        Schedule(t, [k] {
+          Down(k);
+          Up(k);
+        });
+      else if (cmd == "down")
+        Schedule(t, [k] { Down(k); });
+      else
+        Schedule(t, [k] { Up(k); });
     } else if (cmd == "wait") {
       char* end = nullptr;
       long ms = std::strtol(rest.c_str(), &end, 10);

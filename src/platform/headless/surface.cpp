@@ -35,8 +35,8 @@ class Memsurface final : public Surface {
       memory.position = {-f.frame_width, -f.frame_height, spec.max_width + 2 * f.frame_width,
                          spec.max_height + f.caption + 2 * f.frame_height};
     else
-      memory.position = {memory.work_area.x + 40, memory.work_area.y + 30,
-                         spec.client_width + 2 * f.frame_width, spec.client_height + f.caption + 2 * f.frame_height};
+      memory.position = {memory.work_area.x + 40, memory.work_area.y + 30, spec.client_width + 2 * f.frame_width,
+                         spec.client_height + f.caption + 2 * f.frame_height};
     return true;
   }
   void Destroy() override { memory.created = false; }
@@ -99,7 +99,6 @@ class Memsurface final : public Surface {
       for (int x = std::max(0, c0); x < std::min(memory.cols, c1); ++x) f(memory.cells[y * memory.cols + x]);
   }
 };
-
 
 }  // namespace
 

@@ -1,13 +1,14 @@
 // The real backend: SDL events are the message source once the window is
 // wanted; without a window (the speech tool) only other threads post, and
 // the wait is on the queue itself.
+#include "platform/backend.h"
+
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 
-#include "platform/backend.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_parts.h"
@@ -36,8 +37,9 @@ class RealSource final : public Backend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error)
-        *error = "Este programa precisa de uma tela gráfica para abrir a sua janela, "
-                 "e nenhuma foi encontrada (DISPLAY vazio). Use --headless para rodar sem tela.";
+        *error =
+            "Este programa precisa de uma tela gráfica para abrir a sua janela, "
+            "e nenhuma foi encontrada (DISPLAY vazio). Use --headless para rodar sem tela.";
       return false;
     }
     wake_type_ = SDL_RegisterEvents(1);
@@ -62,8 +64,10 @@ class RealSource final : public Backend {
   }
 
   void Wait() override {
-    if (video_) SDL_WaitEvent(nullptr);
-    else WaitForPost(-1);
+    if (video_)
+      SDL_WaitEvent(nullptr);
+    else
+      WaitForPost(-1);
   }
 
   void Wake() override {

@@ -32,8 +32,7 @@ class SdlWaveOut final : public WaveOut {
   int32_t Open(int32_t device_id, const WaveFormat& f) override {
     if (!AudioReady()) return kWaveNoDriver;
     if (dev_) return kWaveAllocated;
-    if ((f.bits != 8 && f.bits != 16) || f.channels == 0 || f.channels > 8 || f.rate == 0)
-      return kWaveBadFormat;
+    if ((f.bits != 8 && f.bits != 16) || f.channels == 0 || f.channels > 8 || f.rate == 0) return kWaveBadFormat;
     std::string name;
     if (device_id >= 0) {
       if (device_id >= DeviceCount()) return kWaveBadDeviceId;
@@ -128,10 +127,10 @@ class SdlWaveOut final : public WaveOut {
     while (want > 0 && !queue_.empty()) {
       WaveBlock* b = queue_.front();
       if (offset_ == 0)
-        block_start_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count(),
-                             std::memory_order_relaxed);
+        block_start_ns.store(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count(),
+            std::memory_order_relaxed);
       size_t n = std::min<size_t>(want, b->length - offset_);
       SDL_memcpy(out, b->data + offset_, n);
       out += n;

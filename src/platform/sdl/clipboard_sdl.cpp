@@ -7,9 +7,7 @@ namespace {
 
 class SdlClip final : public Clipboard {
  public:
-  bool Put(const std::string& cp1252) override {
-    return SDL_SetClipboardText(Cp1252ToUtf8(cp1252).c_str()) == 0;
-  }
+  bool Put(const std::string& cp1252) override { return SDL_SetClipboardText(Cp1252ToUtf8(cp1252).c_str()) == 0; }
   bool Get(std::string* cp1252, bool* has_text) override {
     *has_text = SDL_HasClipboardText() == SDL_TRUE;
     cp1252->clear();

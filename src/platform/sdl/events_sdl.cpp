@@ -27,21 +27,29 @@ uint32_t Mods(uint16_t mod) {
 }
 
 uint32_t KeypadVk(SDL_Keycode sym, bool numlock) {
-  static const uint32_t kNav[10] = {VK_INSERT, VK_END, VK_DOWN, VK_NEXT, VK_LEFT,
-                                    VK_CLEAR,  VK_RIGHT, VK_HOME, VK_UP, VK_PRIOR};
+  static const uint32_t kNav[10] = {VK_INSERT, VK_END,   VK_DOWN, VK_NEXT, VK_LEFT,
+                                    VK_CLEAR,  VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR};
   if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
     int n = static_cast<int>(sym - SDLK_KP_1) + 1;
     return numlock ? VK_NUMPAD0 + n : kNav[n];
   }
   switch (sym) {
-    case SDLK_KP_0: return numlock ? VK_NUMPAD0 : VK_INSERT;
-    case SDLK_KP_PERIOD: return numlock ? VK_DECIMAL : VK_DELETE;
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    default: return 0;
+    case SDLK_KP_0:
+      return numlock ? VK_NUMPAD0 : VK_INSERT;
+    case SDLK_KP_PERIOD:
+      return numlock ? VK_DECIMAL : VK_DELETE;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_KP_PLUS:
+      return VK_ADD;
+    case SDLK_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDLK_KP_MULTIPLY:
+      return VK_MULTIPLY;
+    case SDLK_KP_DIVIDE:
+      return VK_DIVIDE;
+    default:
+      return 0;
   }
 }
 
@@ -55,29 +63,54 @@ uint32_t VirtualKey(const SDL_Keysym& k) {
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(sym - SDLK_F1);
   if (uint32_t kp = KeypadVk(sym, k.mod & KMOD_NUM)) return kp;
   switch (sym) {
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_RETURN:
+      return VK_RETURN;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
     // Ctrl+Pause is the break key on these keyboards.
-    case SDLK_PAUSE: return (k.mod & KMOD_CTRL) ? VK_CANCEL : VK_PAUSE;
-    case SDLK_CANCEL: return VK_CANCEL;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    default: break;
+    case SDLK_PAUSE:
+      return (k.mod & KMOD_CTRL) ? VK_CANCEL : VK_PAUSE;
+    case SDLK_CANCEL:
+      return VK_CANCEL;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return VK_MENU;
+    case SDLK_CAPSLOCK:
+      return VK_CAPITAL;
+    default:
+      break;
   }
   if (sym > 32 && sym < 256) {
     bool shift = false;
@@ -90,9 +123,7 @@ uint32_t VirtualKey(const SDL_Keysym& k) {
 
 namespace {
 
-bool IsSystemKey(uint32_t vk, uint32_t mods) {
-  return ((mods & ModAlt) && !(mods & ModCtrl)) || vk == VK_F10;
-}
+bool IsSystemKey(uint32_t vk, uint32_t mods) { return ((mods & ModAlt) && !(mods & ModCtrl)) || vk == VK_F10; }
 
 // AltGr is the right Alt key producing a character of its own; plain Alt
 // with a letter gives that letter's own text (or none).
@@ -172,10 +203,18 @@ void TranslateEvent(const SDL_Event& e, const SDL_Event* next) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: PostMessage({MsgType::Close, 0, 0, 0}); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: PostMessage({MsgType::FocusGained, 0, 0, 0}); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: PostMessage({MsgType::FocusLost, 0, 0, 0}); break;
-        default: WindowEvent(e.window); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          PostMessage({MsgType::Close, 0, 0, 0});
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          PostMessage({MsgType::FocusGained, 0, 0, 0});
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          PostMessage({MsgType::FocusLost, 0, 0, 0});
+          break;
+        default:
+          WindowEvent(e.window);
+          break;
       }
       break;
     default:

@@ -55,7 +55,8 @@ class SdlSurface final : public Surface {
                             spec.client_width, spec.client_height, flags);
     if (!win_) return false;
     SDL_SetWindowMinimumSize(win_, spec.min_width, spec.min_height);
-    SDL_SetWindowMaximumSize(win_, std::max(spec.max_width, spec.min_width), std::max(spec.max_height, spec.min_height));
+    SDL_SetWindowMaximumSize(win_, std::max(spec.max_width, spec.min_width),
+                             std::max(spec.max_height, spec.min_height));
     SDL_Surface* ws = SDL_GetWindowSurface(win_);
     format_ = ws ? ws->format->format : static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888);
     back_ = SDL_CreateRGBSurfaceWithFormat(0, spec.client_width, spec.client_height, 32, format_);

@@ -95,7 +95,8 @@ int32_t ReadInteger(const std::string& text, bool* valid) {
   size_t digits = 0;
   bool ok = true;
   for (; i < text.size(); ++i) {
-    int d = hex ? HexDigit(static_cast<unsigned char>(text[i])) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    int d =
+        hex ? HexDigit(static_cast<unsigned char>(text[i])) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
     if (d < 0) break;
     int64_t next = v * (hex ? 16 : 10) + d;
     if (next > limit) {

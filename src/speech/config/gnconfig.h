@@ -32,12 +32,12 @@ const std::string& ProgramDirectory();
 // The keys of section SINTETIZADOR for one speed, read as the session
 // hands them on.
 struct SpeedSettings {
-  std::string database;  // DIFONESn, first 8 characters; missing or empty: "DIFONESn"
-  int32_t cut = 0;       // CORTEFONn, the value read so far even when invalid
-  int32_t keep = 0;      // SOBRAFONn
-  int32_t word_pause = 0;  // INTERPALn
-  bool cut_speech = false;  // CORTAFALAn
-  bool fast_rate = false;   // RAPIDINHOn
+  std::string database;           // DIFONESn, first 8 characters; missing or empty: "DIFONESn"
+  int32_t cut = 0;                // CORTEFONn, the value read so far even when invalid
+  int32_t keep = 0;               // SOBRAFONn
+  int32_t word_pause = 0;         // INTERPALn
+  bool cut_speech = false;        // CORTAFALAn
+  bool fast_rate = false;         // RAPIDINHOn
   int32_t pause_full_stop = 250;  // PAUSAPONTOn, ms
   int32_t pause_comma = 150;      // PAUSAVIRGn
   int32_t pause_colon = 200;      // PAUSADOISPONTOSn

@@ -93,10 +93,11 @@ void OpenTarget(const std::string& text) {
   platform::TraceLine(line);
   std::string error;
   platform::Launcher& launcher = platform::Launch();
-  bool started = target.document ? launcher.OpenDocument(target.program, &error)
+  bool started = target.document           ? launcher.OpenDocument(target.program, &error)
                  : target.argument.empty() ? launcher.Run(target.program, {}, &error)
                                            : launcher.Run(target.program, {target.argument}, &error);
-  if (!started) platform::TraceLine("open failed " + platform::TraceString(target.program) + " " + platform::TraceString(error));
+  if (!started)
+    platform::TraceLine("open failed " + platform::TraceString(target.program) + " " + platform::TraceString(error));
   gnwin::WaitUntilQuiet();
 }
 

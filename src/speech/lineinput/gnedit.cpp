@@ -395,18 +395,17 @@ struct KeyAction {
 
 // Bytes not found here are typed.
 constexpr KeyAction kOrdinaryKeys[] = {
-    {3, Copy},          {4, BlankToEnd}, {8, Backspace}, {9, End},      {10, End},
-    {11, SayPosition},  {13, End},       {19, DeleteBefore}, {21, Restore}, {22, Paste},
-    {25, Clear},        {27, End},       {28, Tones},    {127, DeleteWord}, {222, QuietThenSpeakAll},
+    {3, Copy},         {4, BlankToEnd}, {8, Backspace},     {9, End},          {10, End},
+    {11, SayPosition}, {13, End},       {19, DeleteBefore}, {21, Restore},     {22, Paste},
+    {25, Clear},       {27, End},       {28, Tones},        {127, DeleteWord}, {222, QuietThenSpeakAll},
     {223, Nothing},
 };
 
 // Codes not found here end editing with the code.
 constexpr KeyAction kExtendedKeys[] = {
-    {59, F1},         {62, ToggleEcho}, {66, Time},       {70, OpenWord},   {71, Home},
-    {75, Left},       {77, Right},      {79, EndKey},     {83, Delete},     {94, SpeakAll},
-    {97, ChangeSpeed}, {101, Date},     {102, CtrlF9},    {115, WordLeft},  {116, WordRight},
-    {254, Paste},     {255, Copy},
+    {59, F1},      {62, ToggleEcho}, {66, Time},       {70, OpenWord}, {71, Home},        {75, Left},
+    {77, Right},   {79, EndKey},     {83, Delete},     {94, SpeakAll}, {97, ChangeSpeed}, {101, Date},
+    {102, CtrlF9}, {115, WordLeft},  {116, WordRight}, {254, Paste},   {255, Copy},
 };
 
 Action Find(const KeyAction* table, size_t n, uint8_t code) {
@@ -468,8 +467,7 @@ void Round(Field& f) {
 
 }  // namespace
 
-uint8_t EditField(std::string& text, int32_t column, int32_t row, bool editable, int32_t width,
-                  int32_t max_length) {
+uint8_t EditField(std::string& text, int32_t column, int32_t row, bool editable, int32_t width, int32_t max_length) {
   Field f;
   f.max_length = std::clamp(max_length, 0, kMaxFieldLength);
   f.width = std::clamp(width, 0, f.max_length);

@@ -11,8 +11,7 @@ constexpr int32_t kMaxFieldLength = 2048;
 // Edits text at (column, row), width characters shown, at most max_length
 // held. Returns the byte of the key that ended editing; the text comes
 // back without trailing blanks.
-uint8_t EditField(std::string& text, int32_t column, int32_t row, bool editable, int32_t width,
-                  int32_t max_length);
+uint8_t EditField(std::string& text, int32_t column, int32_t row, bool editable, int32_t width, int32_t max_length);
 // A field from (column, row) to the right edge of the console.
 uint8_t EditLine(std::string& text, int32_t column, int32_t row, int32_t max_length, bool editable);
 // A line at the cursor; Esc gives an empty text.

@@ -92,10 +92,16 @@ void SingleCharacter(PieceState& s) {
     SpellText(std::string(1, ':'));
   } else {
     switch (c) {
-      case '(': case ')': case ',': case '.': case ':': case ';':
+      case '(':
+      case ')':
+      case ',':
+      case '.':
+      case ':':
+      case ';':
         Punctuation(s);
         break;
-      case ' ': case '\t':
+      case ' ':
+      case '\t':
         break;
       default:
         if (!gncrt::KeyPressed()) PlayCharClip(c);
