@@ -1,8 +1,6 @@
 // The wave player.
 #include "audio/gnwav.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "console/GnCrt.h"
 #include "console/window.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
@@ -215,11 +214,6 @@ int32_t PlayOpenFile(std::FILE* f) {
   return result;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(platform::SystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void CloseAtExit() {
   // Module end: closed without a reset.
   if (P().open) WaveDevice().Close();
@@ -286,7 +280,7 @@ int32_t WavePlayFile(const std::string& given) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string fast = dir + "rapido/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (FileExists(fast)) {
+    if (platform::IsRegularFile(fast)) {
       CutSpeech = false;
       int32_t r = WavePlayFile(fast);
       CutSpeech = true;

@@ -1,14 +1,12 @@
 #include "console/window.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <vector>
 
 #include "console/GnCrt.h"
 #include "console/keys.h"
 #include "console/video.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/surface.h"
@@ -44,9 +42,8 @@ void DefaultSysKey(const platform::Message& m) {
 
 // The title is the program's file name.
 std::string ModuleFileName() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string name = n > 0 ? platform::Utf8ToCp1252(std::string_view(path, static_cast<size_t>(n))) : "tavrim18";
+  std::string name = platform::ExecutablePath();
+  if (name.empty()) name = "tavrim18";
   if (name.size() > 80) name.resize(80);
   return name;
 }

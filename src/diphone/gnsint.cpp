@@ -3,9 +3,6 @@
 // buffer at a time.
 #include "diphone/gnsint.h"
 
-#include <strings.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +15,7 @@
 
 #include "diphone/gntradutor.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
 #include "speech/core/clips.h"
@@ -68,31 +66,11 @@ bool EndsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(platform::SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The file of dir named name, its letters in any case, as the names in the
-// configuration were written for a system that ignores case; name itself
-// when no file matches.
-std::string FindFile(const std::string& dir, const std::string& name) {
-  std::string exact = dir + name;
-  struct stat st {};
-  if (stat(platform::SystemPath(exact).c_str(), &st) == 0) return exact;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(platform::SystemPath(dir), ec)) {
-    std::string found = platform::Utf8ToCp1252(e.path().filename().string());
-    if (strcasecmp(found.c_str(), name.c_str()) == 0) return dir + found;
-  }
-  return exact;
-}
-
 // A directory key of section TRADUTOR, as a Linux path ending in '/';
 // empty when the directory does not exist.
 std::string ReadDirectory(const char* key, const char* def) {
   std::string dir = gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", key, def, "GARNEL.INI", 80));
-  if (!IsDirectory(dir)) return "";
+  if (!platform::IsDirectory(dir)) return "";
   return gnwin::LocalPath(gnwin::WithSlash(dir));
 }
 
@@ -400,14 +378,15 @@ int StartSynthesizer() {
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", "c:\\kelbor\\som\\difones");
   if (s.diphone_dir.empty()) return 1;
-  std::ifstream in(platform::SystemPath(FindFile(s.diphone_dir, s.database + ".IND")), std::ios::binary);
+  std::ifstream in(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND")),
+                   std::ios::binary);
   if (!in) return 1;
   s.index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   s.count = s.index.size() / kEntrySize;
-  s.data = std::fopen(platform::SystemPath(FindFile(s.diphone_dir, s.database + ".DIF")).c_str(), "rb");
+  s.data = std::fopen(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF")).c_str(), "rb");
   if (!s.data) return 1;
-  if (!gntradutor::LoadLetterRules(FindFile(s.diphone_dir, "regras.rgr"))) return 2;
-  if (!gntradutor::LoadWordExceptions(FindFile(s.diphone_dir, "portug.exc"))) return 2;
+  if (!gntradutor::LoadLetterRules(platform::FindFileNoCase(s.diphone_dir, "regras.rgr"))) return 2;
+  if (!gntradutor::LoadWordExceptions(platform::FindFileNoCase(s.diphone_dir, "portug.exc"))) return 2;
   s.buffer.assign(kOutputSize, 0);
   s.fill = kHeaderSize;
   return 0;

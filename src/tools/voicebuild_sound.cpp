@@ -1,6 +1,4 @@
 // Sound handling of the builder: resampling, trimming, levels, files.
-#include <soxr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/resample.h"
 #include "platform/wavhdr.h"
 #include "tools/voicebuild.h"
 
@@ -48,24 +47,7 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-std::vector<float> Resample(const std::vector<int16_t>& in, int rate) {
-  std::vector<float> out;
-  if (in.empty() || rate <= 0) return out;
-  if (rate == kRate) {
-    out.reserve(in.size());
-    for (int16_t v : in) out.push_back(v / 32768.f);
-    return out;
-  }
-  out.resize(static_cast<size_t>(double(in.size()) * kRate / rate) + 64);
-  size_t done = 0;
-  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
-  soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_error_t err =
-      soxr_oneshot(rate, kRate, 1, in.data(), in.size(), nullptr, out.data(), out.size(), &done, &io, &q, nullptr);
-  if (err) return {};
-  out.resize(done);
-  return out;
-}
+std::vector<float> Resample(const std::vector<int16_t>& in, int rate) { return platform::Resample(in, rate, kRate); }
 
 std::vector<float> TrimSilence(const std::vector<float>& in) {
   const size_t window = kRate * 5 / 1000;

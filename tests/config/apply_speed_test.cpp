@@ -5,7 +5,7 @@
 
 #include "audio/gnwav.h"
 #include "diphone/gnsint.h"
-#include "speech/config/gnconfig.h"
+#include "config/gnconfig.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
 #include "support/run.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "speech/config/gnconfig.h"
+#include "config/gnconfig.h"
 #include "support/run.h"
 
 namespace {

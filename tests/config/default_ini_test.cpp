@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/profile.h"
-#include "speech/config/gnconfig.h"
+#include "config/gnconfig.h"
 #include "support/run.h"
 
 namespace {

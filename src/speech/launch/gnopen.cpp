@@ -6,7 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/launcher.h"
 #include "platform/trace.h"
-#include "speech/config/gnconfig.h"
+#include "config/gnconfig.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"

@@ -6,7 +6,7 @@
 #include "console/GnCrt.h"
 #include "platform/platform.h"
 #include "reading/gnHora.h"
-#include "speech/config/gnconfig.h"
+#include "config/gnconfig.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/launch/gnopen.h"

@@ -4,7 +4,7 @@
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
 #include "platform/profile.h"
-#include "speech/config/gnconfig.h"
+#include "config/gnconfig.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"

@@ -1,10 +1,9 @@
-#include "speech/config/gnconfig.h"
-
-#include <sys/stat.h>
+#include "config/gnconfig.h"
 
 #include <climits>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "platform/profile.h"
 
 namespace gnconfig {
@@ -29,11 +28,6 @@ ConfigState& State() {
 // whatever the program does with its current directory later.
 const ConfigState& state_at_start = State();
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string Base(const std::string& file) {
   std::string base = platform::GetPrivateProfileString("GARNEL", "PGMGARNEL", "", file, 256);
   if (base.empty() || base[0] == '@') return State().program_directory;
@@ -56,7 +50,7 @@ const std::string& ProgramDirectory() { return State().program_directory; }
 std::string ConfigFile() {
   std::string system = platform::SystemDirectory();
   if (!system.empty() && system.back() != '/') system += '/';
-  if (FileExists(system + kFileName)) return system + kFileName;
+  if (platform::IsRegularFile(system + kFileName)) return system + kFileName;
   return State().program_directory + "/" + kFileName;
 }
 

@@ -1,0 +1,3 @@
+// A wave player that reaches up into the speech core.
+#include "audio/gnwav.h"
+#include "speech/core/speech.h"

@@ -1,0 +1,3 @@
+#include "speech/core/speech.h"
+#include "audio/gnwav.h"
+#include "platform/platform.h"
