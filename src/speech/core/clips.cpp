@@ -18,12 +18,12 @@ namespace {
 ClipDirs dirs;
 
 struct ClickImage {
-  uint8_t image[44 + 256];
+  uint8_t image[platform::kWaveHeaderSize + 256];
   ClickImage() {
     // Any values from 128 to 187 will do; a fixed seed keeps runs alike.
     std::minstd_rand rng(1378);
     for (int i = 0; i < 256; ++i)
-      image[44 + i] = static_cast<uint8_t>(i < 64 ? 128 + static_cast<int>(rng() % 60) : 128);
+      image[platform::kWaveHeaderSize + i] = static_cast<uint8_t>(i < 64 ? 128 + static_cast<int>(rng() % 60) : 128);
   }
 };
 
@@ -40,7 +40,7 @@ void PlayFile(const std::string& path) { gnwav::WavePlayFile(LocalPath(path)); }
 
 ClipDirs& Clips() { return dirs; }
 
-const uint8_t* ClickSamples() { return Click().image + 44; }
+const uint8_t* ClickSamples() { return Click().image + platform::kWaveHeaderSize; }
 
 std::string WithSlash(const std::string& dir) {
   if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
@@ -103,9 +103,9 @@ void ErrorBuzz() {
   while (gncrt::KeyPressed()) gncrt::ReadKey();
   platform::TraceLine("buzz");
   static const uint8_t kPattern[8] = {128, 112, 96, 80, 64, 80, 96, 112};
-  uint8_t image[44 + 512];
-  for (int i = 0; i < 512; ++i) image[44 + i] = kPattern[i % 8];
-  image[44 + 511] = 128;
+  uint8_t image[platform::kWaveHeaderSize + 512];
+  for (int i = 0; i < 512; ++i) image[platform::kWaveHeaderSize + i] = kPattern[i % 8];
+  image[platform::kWaveHeaderSize + 511] = 128;
   MakeWaveHeader(image, 512, 11025, 1, 8);
   gnwav::WaveQueueImage(image);
   WaitUntilQuiet();
