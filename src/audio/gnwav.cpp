@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
 
@@ -40,13 +41,6 @@ bool SameText(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
 }
 
 void WaitForEnter() {
@@ -335,7 +329,7 @@ void WaveStop() {
 void WaveDeviceList(std::vector<std::string>& list) {
   list.clear();
   int32_t n = WaveDevice().DeviceCount();
-  for (int32_t i = 0; i < n; ++i) list.push_back(Trim(WaveDevice().DeviceName(i)));
+  for (int32_t i = 0; i < n; ++i) list.push_back(platform::Trim(WaveDevice().DeviceName(i)));
 }
 
 bool WaveFindDevice(const std::string& name, int32_t* id) {

@@ -8,6 +8,7 @@
 #include "console/GnCrt.h"
 #include "grid/notation.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 #include "reading/gnHora.h"
 #include "speech/core/clips.h"
 #include "speech/lineinput/gnedit.h"
@@ -106,35 +107,13 @@ void Dispatch(uint8_t b) {
 GridState& Grid() { return grid; }
 
 std::optional<int32_t> ParseCellValue(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    int c = static_cast<unsigned char>(text[i]);
-    int digit;
-    if (std::isdigit(c))
-      digit = c - '0';
-    else if (base == 16 && std::isxdigit(c))
-      digit = std::tolower(c) - 'a' + 10;
-    else
-      return std::nullopt;
-    value = value * base + digit;
-    if (value > 2147483648LL) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > 2147483647LL || value < -2147483648LL) return std::nullopt;
-  return static_cast<int32_t>(value);
+  platform::ScannedInteger n = platform::ScanInteger(text);
+  if (!n.Whole(text)) return std::nullopt;
+  // In either base, the value must fit a signed 32-bit number.
+  const uint64_t limit = n.negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+  if (n.magnitude > limit) return std::nullopt;
+  int64_t v = static_cast<int64_t>(n.magnitude);
+  return static_cast<int32_t>(n.negative ? -v : v);
 }
 
 void StartUp() {
