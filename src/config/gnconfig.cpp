@@ -1,7 +1,6 @@
 #include "config/gnconfig.h"
 
 #include <climits>
-#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -12,16 +11,8 @@ namespace {
 
 constexpr const char* kFileName = "GARNEL.INI";
 
-std::string CurrentDirectory() {
-  std::error_code ec;
-  std::string dir = std::filesystem::current_path(ec).string();
-  if (ec) dir = ".";
-  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  return dir;
-}
-
 ConfigState& State() {
-  static ConfigState s{CurrentDirectory()};
+  static ConfigState s{platform::CurrentDirectory()};
   return s;
 }
 

@@ -69,7 +69,7 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 
 // A directory key of section TRADUTOR, as a Linux path ending in '/';
 // empty when the directory does not exist.
-std::string ReadDirectory(const char* key, const char* def) {
+std::string ReadDirectory(const char* key, const std::string& def) {
   std::string dir = gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", key, def, "GARNEL.INI", 80));
   if (!platform::IsDirectory(dir)) return "";
   return gnwin::LocalPath(gnwin::WithSlash(dir));
@@ -359,9 +359,9 @@ std::string ReadToken(const std::string& text, size_t& c) {
 int StartSynthesizer() {
   CloseSynthesizer();
   State& s = S();
-  s.letters_dir = ReadDirectory("dirLetras", "c:\\kelbor\\som\\letras");
+  s.letters_dir = ReadDirectory("dirLetras", gnwin::DefaultFolder(gnwin::kLettersFolder));
   if (s.letters_dir.empty()) return 1;
-  s.diphone_dir = ReadDirectory("DIRDIFONES", "c:\\kelbor\\som\\difones");
+  s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
   if (s.diphone_dir.empty()) return 1;
   std::ifstream in(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND")),
                    std::ios::binary);

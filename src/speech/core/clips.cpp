@@ -1,7 +1,9 @@
 #include "speech/core/clips.h"
 
+#include <algorithm>
 #include <cctype>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "audio/gnwav.h"
@@ -16,6 +18,9 @@ namespace gnwin {
 namespace {
 
 ClipDirs dirs;
+
+// The root of the built-in defaults, as LocalPath sees it: lower case, slashes.
+constexpr std::string_view kDefaultRoot = "c:/kelbor/";
 
 struct ClickImage {
   uint8_t image[platform::kWaveHeaderSize + 256];
@@ -47,11 +52,16 @@ std::string WithSlash(const std::string& dir) {
   return dir + "\\";
 }
 
+std::string DefaultFolder(const char* folder) {
+  std::string dir = std::string(kDefaultRoot) + folder + "/";
+  std::replace(dir.begin(), dir.end(), '/', '\\');
+  return dir;
+}
+
 std::string LocalPath(const std::string& path) {
   std::string p = path;
   for (char& c : p)
     if (c == '\\') c = '/';
-  static const std::string kDefaultRoot = "c:/kelbor/";
   if (p.size() >= kDefaultRoot.size()) {
     bool same = true;
     for (size_t i = 0; i < kDefaultRoot.size() && same; ++i)
