@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/GnCrt.h"
+#include "console/keycodes.h"
 #include "grid/notation.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -16,6 +17,8 @@
 
 namespace tavrim18 {
 namespace {
+
+namespace key = gncrt::key;
 
 GridState grid;
 
@@ -65,13 +68,13 @@ void ListGrid() {
 void Dispatch(uint8_t b) {
   if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
   switch (b) {
-    case 11:
+    case key::kCtrlK:
       gnwin::SpeakText("Coluna " + std::to_string(grid.column));
       break;
-    case 12:
+    case key::kCtrlL:
       gnwin::SpeakText("Linha " + std::to_string(grid.row));
       break;
-    case 13:
+    case key::kEnter:
       EnterValue();
       break;
     case '1':
@@ -82,19 +85,19 @@ void Dispatch(uint8_t b) {
     case '6':
       SelectGrid(b);
       break;
-    case 61:
+    case key::kF3:  // and '='
       ValueToDecimal();
       break;
-    case 62:
+    case key::kF4:  // and '>'
       DecimalToPowers();
       break;
-    case 63:
+    case key::kF5:  // and '?'
       ListGrid();
       break;
-    case 66:
+    case key::kF8:  // and 'B'; 'b' is 98, Ctrl+F5's code too
       gnhora::SpeakTime();
       break;
-    case 90:
+    case 'Z':
       ClearGrid();
       break;
     default:
@@ -126,18 +129,20 @@ void StartUp() {
 }
 
 bool Step() {
+  // An extended key's 0 is a byte of its own that does nothing; its code
+  // comes as the next byte, so H moves up as Up does (keycodes.h).
   uint8_t b = gncrt::ReadKey();
   switch (b) {
-    case 72:
+    case key::kUp:
       --grid.row;
       break;
-    case 75:
+    case key::kLeft:
       --grid.column;
       break;
-    case 77:
+    case key::kRight:
       ++grid.column;
       break;
-    case 80:
+    case key::kDown:
       ++grid.row;
       break;
     default:
@@ -147,16 +152,16 @@ bool Step() {
     gnwin::ErrorBuzz();
   } else {
     switch (b) {
-      case 75:
+      case key::kLeft:
         grid.cell -= 1;
         break;
-      case 72:
+      case key::kUp:
         grid.cell -= 10;
         break;
-      case 77:
+      case key::kRight:
         grid.cell += 1;
         break;
-      case 80:
+      case key::kDown:
         grid.cell += 10;
         break;
       default:
@@ -167,12 +172,12 @@ bool Step() {
   if (grid.row == 6) grid.row = 5;
   if (grid.column == 0) grid.column = 1;
   if (grid.column == 11) grid.column = 10;
-  if (b == 8) {
+  if (b == key::kBackspace) {
     CurrentCell() = EMPTY_CELL;
     gnwin::SpeakText("Apagado");
   }
   Dispatch(b);
-  if (b >= 72 && b <= 80) {
+  if (b >= key::kUp && b <= key::kDown) {
     gnwin::ClickTone();
     if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));
   }
