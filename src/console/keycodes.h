@@ -14,6 +14,7 @@ namespace gncrt::key {
 // Characters.
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlD = 4;
+constexpr uint8_t kCtrlE = 5;
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kCtrlEnter = 10;
