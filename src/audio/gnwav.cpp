@@ -21,18 +21,22 @@
 
 namespace gnwav {
 
-bool StopOnKey = true;
-bool FastRate = false;
-bool CutSpeech = false;
+namespace {
+
+// Constant-initialised: no code runs for it before main.
+constinit Player player;
+
+}  // namespace
+
+bool& StopOnKey = player.stop_on_key;
+bool& FastRate = player.fast_rate;
+bool& CutSpeech = player.cut_speech;
 
 namespace {
 
 using platform::WaveDevice;
 
-Player& P() {
-  static Player p;
-  return p;
-}
+Player& P() { return player; }
 
 void Start();
 
@@ -184,9 +188,8 @@ void Start() {
   Player& p = P();
   if (p.started) return;
   p.started = true;
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
+  if (!p.exit_hook_set) {
+    p.exit_hook_set = true;
     platform::SetExitHook(CloseAtExit);
   }
   p.device_id = -1;
@@ -205,17 +208,22 @@ Player& WavePlayer() {
 void ResetPlayer() {
   Player& p = P();
   if (p.open) WaveStop();
+  const bool hooked = p.exit_hook_set;
+  // All but the blocks' samples, always written before they are read, and
+  // the exit hook, set once a process.
   p.started = false;
   p.open = false;
   p.device_id = -1;
   p.format = platform::WaveFormat{0, 0, 0};
+  std::fill(std::begin(p.headers), std::end(p.headers), platform::WaveBlock{});
+  std::fill(std::begin(p.queued), std::end(p.queued), false);
   p.in_flight = 0;
   p.ring = 0;
   p.opens = 0;
-  std::fill(std::begin(p.queued), std::end(p.queued), false);
-  StopOnKey = true;
-  FastRate = false;
-  CutSpeech = false;
+  p.exit_hook_set = hooked;
+  p.stop_on_key = true;
+  p.fast_rate = false;
+  p.cut_speech = false;
 }
 
 std::string ClipName(const std::string& path) {
@@ -242,10 +250,8 @@ int32_t WavePlayFile(const std::string& given) {
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string fast = dir + "rapido/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (platform::IsRegularFile(fast)) {
-      CutSpeech = false;
-      int32_t r = WavePlayFile(fast);
-      CutSpeech = true;
-      return r;
+      ScopedFlag whole(CutSpeech, false);
+      return WavePlayFile(fast);
     }
   }
   platform::TraceLine("clip " + ClipName(path));

@@ -100,12 +100,10 @@ void MakeWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate, uint16_t 
 void ClickTone() {
   WaitPendingSpeech();
   platform::TraceLine("click");
-  bool cut = gnwav::CutSpeech;
-  gnwav::CutSpeech = false;
+  gnwav::ScopedFlag whole(gnwav::CutSpeech, false);
   MakeWaveHeader(Click().image, 256, 11025, 1, 8);
   gnwav::WaveQueueImage(Click().image);
   WaitUntilQuiet();
-  gnwav::CutSpeech = cut;
 }
 
 void ErrorBuzz() {
@@ -128,8 +126,7 @@ void PlayWaveImage(const uint8_t* image) {
 }
 
 void PlayDtmf(const std::string& text) {
-  bool fast = gnwav::FastRate;
-  gnwav::FastRate = false;
+  gnwav::ScopedFlag normal_rate(gnwav::FastRate, false);
   for (unsigned char c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     if ((c >= '0' && c <= '9') || c == '#' || c == '*') {
@@ -141,7 +138,6 @@ void PlayDtmf(const std::string& text) {
       gncrt::Delay(1000);
     }
   }
-  gnwav::FastRate = fast;
 }
 
 }  // namespace gnwin
