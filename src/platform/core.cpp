@@ -25,6 +25,8 @@ struct Core {
   std::vector<std::function<void()>> exit_hooks;
   uint32_t key_mods = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool exiting = false;
+  std::function<void(int)> exit_handler;
 };
 
 Core& C() {
@@ -36,6 +38,15 @@ Core& C() {
 
 bool Init(const Options& opts, std::string* error) {
   Core& c = C();
+  {
+    // A clean start: nothing queued, no modifier held, the clock at 0. The
+    // exit hooks stay: the modules set them once a process.
+    std::lock_guard<std::mutex> lock(c.mu);
+    c.queue.clear();
+    c.key_mods = 0;
+  }
+  c.start = std::chrono::steady_clock::now();
+  c.exiting = false;
   c.headless = opts.headless;
   if (!opts.trace_path.empty() && !TraceOpen(opts.trace_path)) {
     if (error) *error = "Não foi possível criar o arquivo de rastro " + opts.trace_path;
@@ -133,16 +144,18 @@ LocalTime Now() {
 
 void SetExitHook(std::function<void()> hook) { C().exit_hooks.push_back(std::move(hook)); }
 
+void SetExitHandler(std::function<void(int)> handler) { C().exit_handler = std::move(handler); }
+
 void Exit(int code) {
   Core& c = C();
-  static bool exiting = false;
-  if (!exiting) {
-    exiting = true;
+  if (!c.exiting) {
+    c.exiting = true;
     for (auto& h : c.exit_hooks) h();
     TraceLine("exit " + std::to_string(code));
     TraceClose();
     if (c.backend) c.backend->Stop();
   }
+  if (c.exit_handler) c.exit_handler(code);
   std::_Exit(code);
 }
 

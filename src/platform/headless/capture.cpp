@@ -192,6 +192,15 @@ class CaptureOut final : public WaveOut {
   }
 
   bool OpenFile(const std::string& path) { return wav_.Open(path); }
+  // A clean start: closed, nothing playing, nothing logged, one device.
+  void Restart() {
+    open_ = false;
+    format_ = WaveFormat{};
+    queue_.clear();
+    stream_start_ = stream_bytes_ = 0;
+    log_ = CaptureLog{};
+    names_ = {"Captura virtual"};
+  }
   CaptureLog& GetLog() { return log_; }
   void SetNames(const std::vector<std::string>& n) { names_ = n; }
 
@@ -242,6 +251,7 @@ CaptureOut& Device() {
 }  // namespace
 
 WaveOut* InstallCapture(const std::string& wav_out) {
+  Device().Restart();
   if (!Device().OpenFile(wav_out))
     std::fprintf(stderr, "Não foi possível criar o arquivo de som %s\n", wav_out.c_str());
   return &Device();
