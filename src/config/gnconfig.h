@@ -26,6 +26,11 @@ struct ConfigState {
   std::string program_directory;  // without a trailing slash
 };
 ConfigState& Config();
+// Module start, at the start of a program (and the reset of tests): the
+// program directory is the current directory from now on, whatever the
+// program later does with its current directory. Without it, the module
+// starts at its first use.
+void StartConfig();
 // The current directory when the module started, without a trailing slash.
 const std::string& ProgramDirectory();
 

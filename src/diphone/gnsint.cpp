@@ -388,6 +388,11 @@ void CloseSynthesizer() {
   s.count = 0;
 }
 
+void ResetSynthesizer() {
+  CloseSynthesizer();
+  S() = State{};
+}
+
 void SetVoiceDatabase(const std::string& name) { S().database = name.substr(0, 8); }
 
 void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause) {

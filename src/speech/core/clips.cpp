@@ -17,8 +17,6 @@
 namespace gnwin {
 namespace {
 
-ClipDirs dirs;
-
 // The root of the built-in defaults, as LocalPath sees it: lower case, slashes.
 constexpr std::string_view kDefaultRoot = "c:/kelbor/";
 
@@ -32,18 +30,25 @@ struct ClickImage {
   }
 };
 
-ClickImage& Click() {
-  static ClickImage c;
-  return c;
+// The clip folders and the click, built when the module is first used.
+struct ClipState {
+  ClipDirs dirs;
+  ClickImage click;
+};
+
+ClipState& S() {
+  static ClipState s;
+  return s;
 }
 
-const ClickImage& click_at_start = Click();
+ClickImage& Click() { return S().click; }
 
 void PlayFile(const std::string& path) { gnwav::WavePlayFile(LocalPath(path)); }
 
 }  // namespace
 
-ClipDirs& Clips() { return dirs; }
+ClipDirs& Clips() { return S().dirs; }
+void ResetClips() { S() = ClipState{}; }
 
 const uint8_t* ClickSamples() { return Click().image + platform::kWaveHeaderSize; }
 
@@ -76,13 +81,13 @@ std::string LocalPath(const std::string& path) {
 
 void PlayCharClip(uint8_t c) {
   WaitPendingSpeech();
-  PlayFile(dirs.letters + "_" + std::to_string(c) + ".wav");
+  PlayFile(S().dirs.letters + "_" + std::to_string(c) + ".wav");
 }
 
 void PlayClip(const std::string& name) {
   WaitPendingSpeech();
   bool special = !name.empty() && name[0] == '_';
-  PlayFile((special ? dirs.special : dirs.caller) + name + ".wav");
+  PlayFile((special ? S().dirs.special : S().dirs.caller) + name + ".wav");
 }
 
 void SpellText(const std::string& text) {
@@ -131,7 +136,7 @@ void PlayDtmf(const std::string& text) {
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     if ((c >= '0' && c <= '9') || c == '#' || c == '*') {
       std::string key(1, c == '*' ? 'X' : static_cast<char>(c));
-      PlayFile(dirs.letters + "dtmf_" + key + ".wav");
+      PlayFile(S().dirs.letters + "dtmf_" + key + ".wav");
       WaitUntilQuiet();
       gncrt::Delay(100);
     } else if (c == ',') {
