@@ -250,10 +250,12 @@ CaptureOut& Device() {
 
 }  // namespace
 
-WaveOut* InstallCapture(const std::string& wav_out) {
+WaveOut* InstallCapture(const std::string& wav_out, std::string* error) {
   Device().Restart();
-  if (!Device().OpenFile(wav_out))
-    std::fprintf(stderr, "Não foi possível criar o arquivo de som %s\n", wav_out.c_str());
+  if (!Device().OpenFile(wav_out)) {
+    if (error) *error = "n\xc3\xa3o foi poss\xc3\xadvel criar o arquivo de som " + wav_out;
+    return nullptr;
+  }
   return &Device();
 }
 

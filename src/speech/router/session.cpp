@@ -1,6 +1,7 @@
 // Session start-up and end: the speed and its settings from GARNEL.INI,
 // the synthesizer, the clip directories and the voice engine.
 #include "audio/gnwav.h"
+#include "config/first_run.h"
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
@@ -40,6 +41,7 @@ void ApplySpeed(int32_t speed) {
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
+  gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
