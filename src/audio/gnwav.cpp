@@ -36,7 +36,7 @@ namespace {
 
 using platform::WaveDevice;
 
-Player& P() { return player; }
+Player& ThePlayer() { return player; }
 
 void Start();
 
@@ -54,7 +54,7 @@ void WaitForEnter() {
 
 // The device's block-done notice, served on the main thread.
 void BlockDone(uint32_t id) {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (id < 1 || id > static_cast<uint32_t>(kBlocks)) return;  // a notice without a header
   size_t i = id - 1;
   if (!p.queued[i]) return;  // a late notice for a block already given back
@@ -88,7 +88,7 @@ void BlockDone(uint32_t id) {
 // Opening the device for a format (the device stays open while the format
 // does not change).
 int32_t OpenFor(uint32_t rate, uint16_t bits, uint16_t channels) {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (rate != p.format.rate || bits != p.format.bits || channels != p.format.channels)
     while (WaveBusy()) platform::WaitMessage();
   p.format = platform::WaveFormat{rate, bits, channels};
@@ -109,7 +109,7 @@ int32_t OpenFor(uint32_t rate, uint16_t bits, uint16_t channels) {
 
 // Queueing one block of m bytes (m <= 8192).
 void QueueBlock(const uint8_t* d, uint32_t m) {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (m == 0) return;
   for (int i = 0; i < 40 && p.in_flight >= kBlocks; ++i) {
     gncrt::PumpMessages();
@@ -157,7 +157,7 @@ void QueueBlock(const uint8_t* d, uint32_t m) {
 }
 
 int32_t PlayOpenFile(std::FILE* f) {
-  Player& p = P();
+  Player& p = ThePlayer();
   uint8_t* buf = p.file_buffer;
   platform::WaveHeader h;
   if (!platform::ReadWaveHeader(f, &h)) return -1;
@@ -181,11 +181,11 @@ int32_t PlayOpenFile(std::FILE* f) {
 
 void CloseAtExit() {
   // Module end: closed without a reset.
-  if (P().open) WaveDevice().Close();
+  if (ThePlayer().open) WaveDevice().Close();
 }
 
 void Start() {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (p.started) return;
   p.started = true;
   if (!p.exit_hook_set) {
@@ -202,11 +202,11 @@ void Start() {
 
 Player& WavePlayer() {
   Start();
-  return P();
+  return ThePlayer();
 }
 
 void ResetPlayer() {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (p.open) WaveStop();
   const bool hooked = p.exit_hook_set;
   // All but the blocks' samples, always written before they are read, and
@@ -277,7 +277,7 @@ void WaveQueueImage(const uint8_t* q) {
 
 int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_t bits, uint16_t channels) {
   Start();
-  Player& p = P();
+  Player& p = ThePlayer();
   if (FastRate) rate = static_cast<uint32_t>(static_cast<uint64_t>(rate) * 3 / 2);
   const bool cut = CutSpeech && channels == 1;
   int32_t r = OpenFor(rate, cut && bits == 16 ? 8 : bits, channels);
@@ -309,14 +309,14 @@ int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_
 
 bool WaveBusy() {
   Start();
-  Player& p = P();
+  Player& p = ThePlayer();
   gncrt::PumpMessages();
   if ((StopOnKey && gncrt::KeyPressed()) || p.in_flight == 0) WaveStop();
   return p.in_flight > 0;
 }
 
 void WaveStop() {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (!p.open) return;
   if (p.in_flight > 0) WaveDevice().Reset();
   gncrt::PumpMessages();

@@ -30,7 +30,7 @@ struct Core {
   std::function<void(int)> exit_handler;
 };
 
-Core& C() {
+Core& TheCore() {
   static Core c;
   return c;
 }
@@ -38,7 +38,7 @@ Core& C() {
 }  // namespace
 
 bool Init(const Options& opts, std::string* error) {
-  Core& c = C();
+  Core& c = TheCore();
   {
     // A clean start: nothing queued, no modifier held, the clock at 0. The
     // exit hooks stay: the modules set them once a process.
@@ -57,10 +57,10 @@ bool Init(const Options& opts, std::string* error) {
   return c.backend->Start(opts, error) && InstallAudioDevices(opts, error);
 }
 
-bool Headless() { return C().headless; }
+bool Headless() { return TheCore().headless; }
 
 void PostMessage(const Message& m) {
-  Core& c = C();
+  Core& c = TheCore();
   {
     std::lock_guard<std::mutex> lock(c.mu);
     c.queue.push_back(m);
@@ -70,7 +70,7 @@ void PostMessage(const Message& m) {
 }
 
 bool PeekMessage(Message& out) {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.backend) c.backend->Poll();
   std::lock_guard<std::mutex> lock(c.mu);
   if (c.queue.empty()) return false;
@@ -81,19 +81,19 @@ bool PeekMessage(Message& out) {
 }
 
 uint32_t KeyMods() {
-  Core& c = C();
+  Core& c = TheCore();
   std::lock_guard<std::mutex> lock(c.mu);
   return c.key_mods;
 }
 
 bool QueueEmpty() {
-  Core& c = C();
+  Core& c = TheCore();
   std::lock_guard<std::mutex> lock(c.mu);
   return c.queue.empty();
 }
 
 void WaitForPost(int timeout_ms) {
-  Core& c = C();
+  Core& c = TheCore();
   std::unique_lock<std::mutex> lock(c.mu);
   if (!c.queue.empty()) return;
   if (timeout_ms < 0)
@@ -103,21 +103,21 @@ void WaitForPost(int timeout_ms) {
 }
 
 void WaitMessage() {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.backend) c.backend->Poll();
   if (!QueueEmpty()) return;
   if (c.backend) c.backend->Wait();
 }
 
 uint64_t TickMs() {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.headless) return headless::Now();
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c.start).count());
 }
 
 void Sleep(uint32_t ms) {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.headless) {
     headless::AdvanceTo(headless::Now() + ms);
     return;
@@ -126,7 +126,7 @@ void Sleep(uint32_t ms) {
 }
 
 LocalTime Now() {
-  Core& c = C();
+  Core& c = TheCore();
   std::tm tm{};
   int ms = 0;
   if (c.headless) {
@@ -143,12 +143,12 @@ LocalTime Now() {
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
 }
 
-void SetExitHook(std::function<void()> hook) { C().exit_hooks.push_back(std::move(hook)); }
+void SetExitHook(std::function<void()> hook) { TheCore().exit_hooks.push_back(std::move(hook)); }
 
-void SetExitHandler(std::function<void(int)> handler) { C().exit_handler = std::move(handler); }
+void SetExitHandler(std::function<void(int)> handler) { TheCore().exit_handler = std::move(handler); }
 
 void Exit(int code) {
-  Core& c = C();
+  Core& c = TheCore();
   if (!c.exiting) {
     c.exiting = true;
     for (auto& h : c.exit_hooks) h();

@@ -36,19 +36,19 @@ struct ClipState {
   ClickImage click;
 };
 
-ClipState& S() {
+ClipState& TheClips() {
   static ClipState s;
   return s;
 }
 
-ClickImage& Click() { return S().click; }
+ClickImage& Click() { return TheClips().click; }
 
 void PlayFile(const std::string& path) { gnwav::WavePlayFile(LocalPath(path)); }
 
 }  // namespace
 
-ClipDirs& Clips() { return S().dirs; }
-void ResetClips() { S() = ClipState{}; }
+ClipDirs& Clips() { return TheClips().dirs; }
+void ResetClips() { TheClips() = ClipState{}; }
 
 const uint8_t* ClickSamples() { return Click().image + platform::kWaveHeaderSize; }
 
@@ -81,13 +81,13 @@ std::string LocalPath(const std::string& path) {
 
 void PlayCharClip(uint8_t c) {
   WaitPendingSpeech();
-  PlayFile(S().dirs.letters + "_" + std::to_string(c) + ".wav");
+  PlayFile(TheClips().dirs.letters + "_" + std::to_string(c) + ".wav");
 }
 
 void PlayClip(const std::string& name) {
   WaitPendingSpeech();
   bool special = !name.empty() && name[0] == '_';
-  PlayFile((special ? S().dirs.special : S().dirs.caller) + name + ".wav");
+  PlayFile((special ? TheClips().dirs.special : TheClips().dirs.caller) + name + ".wav");
 }
 
 void SpellText(const std::string& text) {
@@ -136,7 +136,7 @@ void PlayDtmf(const std::string& text) {
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     if ((c >= '0' && c <= '9') || c == '#' || c == '*') {
       std::string key(1, c == '*' ? 'X' : static_cast<char>(c));
-      PlayFile(S().dirs.letters + "dtmf_" + key + ".wav");
+      PlayFile(TheClips().dirs.letters + "dtmf_" + key + ".wav");
       WaitUntilQuiet();
       gncrt::Delay(100);
     } else if (c == ',') {
