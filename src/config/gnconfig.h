@@ -19,6 +19,10 @@ bool ReadYesNo(const std::string& text);
 // directory.
 std::string ConfigFile();
 
+// The installation's root as the built-in defaults write it; where a path
+// is opened it becomes the data root.
+inline constexpr char kDefaultRoot[] = "c:\\kelbor";
+
 // A base that itself holds @\ would expand for ever.
 constexpr int kMaxExpansions = 16;
 

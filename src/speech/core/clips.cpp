@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/gnwav.h"
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
 #include "platform/platform.h"
@@ -17,8 +18,13 @@
 namespace gnwin {
 namespace {
 
-// The root of the built-in defaults, as LocalPath sees it: lower case, slashes.
-constexpr std::string_view kDefaultRoot = "c:/kelbor/";
+// The root of the built-in defaults as LocalPath sees it: slashes, one at
+// the end.
+std::string DefaultRootSlashed() {
+  std::string root = std::string(gnconfig::kDefaultRoot) + "/";
+  std::replace(root.begin(), root.end(), '\\', '/');
+  return root;
+}
 
 struct ClickImage {
   uint8_t image[platform::kWaveHeaderSize + 256];
@@ -58,7 +64,7 @@ std::string WithSlash(const std::string& dir) {
 }
 
 std::string DefaultFolder(const char* folder) {
-  std::string dir = std::string(kDefaultRoot) + folder + "/";
+  std::string dir = DefaultRootSlashed() + folder + "/";
   std::replace(dir.begin(), dir.end(), '/', '\\');
   return dir;
 }
@@ -67,12 +73,12 @@ std::string LocalPath(const std::string& path) {
   std::string p = path;
   for (char& c : p)
     if (c == '\\') c = '/';
-  if (p.size() >= kDefaultRoot.size()) {
+  const std::string root = DefaultRootSlashed();
+  if (p.size() >= root.size()) {
     bool same = true;
-    for (size_t i = 0; i < kDefaultRoot.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(p[i])) == kDefaultRoot[i];
+    for (size_t i = 0; i < root.size() && same; ++i) same = std::tolower(static_cast<unsigned char>(p[i])) == root[i];
     // The data root is a name of the system, in UTF-8; inside, paths are code page text.
-    if (same) return platform::Utf8ToCp1252(platform::DataRoot()) + "/" + p.substr(kDefaultRoot.size());
+    if (same) return platform::Utf8ToCp1252(platform::DataRoot()) + "/" + p.substr(root.size());
   }
   // Another drive letter: the path after it, taken from the root.
   if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) return p.substr(2);
