@@ -5,6 +5,7 @@
 #include <iostream>
 #include <streambuf>
 
+#include "console/keys.h"
 #include "console/window.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
@@ -331,6 +332,8 @@ void TraceScreen(bool all_rows) {
 
 void StartConsole() {
   ResetConsole();
+  ResetWindow();
+  ResetKeys();
   // Once a process: the hooks outlive a reset.
   if (trace_hooks_set) return;
   trace_hooks_set = true;

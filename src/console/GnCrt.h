@@ -42,8 +42,9 @@ struct State {
 };
 
 State& Console();
-// Module start, at the start of a program: the state of a blank screen, and
-// the screen's rows in the trace at exit and at the script's dump.
+// Module start, at the start of a program: a blank screen, the window, key
+// translation and video settings as at start, and the screen's rows in the
+// trace at exit and at the script's dump.
 void StartConsole();
 // Back to the state at module start (tests).
 void ResetConsole();

@@ -11,8 +11,6 @@
 #include "audio/gnwav.h"
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
-#include "console/keys.h"
-#include "console/window.h"
 #include "diphone/gnsint.h"
 #include "grid/tavrim18.h"
 #include "platform/platform.h"
@@ -62,8 +60,6 @@ std::vector<std::string> Lines(const std::string& path) {
 // Every module back to its start, bottom to top, as in a new process.
 void StartModules() {
   gncrt::StartConsole();
-  gncrt::ResetWindow();
-  gncrt::ResetKeys();
   gnconfig::StartConfig();
   gnwav::ResetPlayer();
   gnwin::ResetSpeech();
