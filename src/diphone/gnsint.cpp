@@ -54,7 +54,7 @@ struct State {
   std::function<void(const uint8_t*, size_t)> observer;
 };
 
-State& S() {
+State& TheSynth() {
   static State s;
   return s;
 }
@@ -78,7 +78,7 @@ std::string ReadDirectory(const char* key, const std::string& def) {
 // ---- output buffer
 
 void FlushOutput() {
-  State& s = S();
+  State& s = TheSynth();
   if (s.fill <= kHeaderSize) return;
   gnwin::MakeWaveHeader(s.buffer.data(), static_cast<uint32_t>(s.fill - kHeaderSize), kRate, 1, 8);
   if (s.observer) s.observer(s.buffer.data(), s.fill);
@@ -87,7 +87,7 @@ void FlushOutput() {
 }
 
 void ReserveOutput(size_t n) {
-  State& s = S();
+  State& s = TheSynth();
   if (s.fill + n >= kOutputSize) {
     FlushOutput();
     gnwin::WaitUntilQuiet();
@@ -97,7 +97,7 @@ void ReserveOutput(size_t n) {
 // Room was reserved for reserved samples; got of them arrived. What does
 // not fit one buffer goes out in buffer-sized pieces.
 void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
-  State& s = S();
+  State& s = TheSynth();
   if (reserved <= kMaxSamples && got <= reserved) {
     ReserveOutput(reserved);
     if (got > 0) std::memcpy(s.buffer.data() + s.fill, p, got);
@@ -115,7 +115,7 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
 }
 
 void AppendSilence(int32_t n) {
-  State& s = S();
+  State& s = TheSynth();
   for (int32_t i = 0; i < n / 100; ++i) {
     ReserveOutput(100);
     std::memset(s.buffer.data() + s.fill, 128, 100);
@@ -125,7 +125,7 @@ void AppendSilence(int32_t n) {
 
 // A soft burst for a unit missing altogether.
 void AppendNoise() {
-  State& s = S();
+  State& s = TheSynth();
   ReserveOutput(300);
   std::uniform_int_distribution<int> value(88, 167);
   for (int i = 0; i < 300; ++i) s.buffer[s.fill++] = static_cast<uint8_t>(value(s.noise));
@@ -134,7 +134,7 @@ void AppendNoise() {
 // ---- database and clips
 
 bool AppendClip(const std::string& name) {
-  State& s = S();
+  State& s = TheSynth();
   std::FILE* f = std::fopen(platform::SystemPath(s.letters_dir + name + ".wav").c_str(), "rb");
   if (!f) return false;
   platform::WaveHeader h;
@@ -166,14 +166,14 @@ struct Entry {
 };
 
 Entry EntryAt(size_t i) {
-  const uint8_t* e = S().index.data() + i * kEntrySize;
+  const uint8_t* e = TheSynth().index.data() + i * kEntrySize;
   size_t n = std::min<size_t>(e[0], 8);
   return {std::string_view(reinterpret_cast<const char*>(e + 1), n), static_cast<uint32_t>(e[9] | e[10] << 8),
           static_cast<uint32_t>(e[11] | e[12] << 8 | e[13] << 16) | static_cast<uint32_t>(e[14]) << 24};
 }
 
 bool AppendUnit(const std::string& name, Stress state, double f) {
-  State& s = S();
+  State& s = TheSynth();
   std::string key = name.substr(0, kNameMax);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -242,7 +242,7 @@ void PlayUnit(std::string name, Stress state, double f) {
 }
 
 void SpeakUnitGroup(std::string g, double f) {
-  State& s = S();
+  State& s = TheSynth();
   if (g.size() > kNameMax) g.resize(kNameMax);
   if (g.empty()) return;
   if (g[0] == '_') {
@@ -304,7 +304,7 @@ void SpeakChunk(const std::string& w, double f) {
 }
 
 std::string ReadToken(const std::string& text, size_t& c) {
-  State& s = S();
+  State& s = TheSynth();
   size_t n = text.size();
   if (c < n && text[c] == '[') {
     s.stress = Stress::Before;
@@ -358,7 +358,7 @@ std::string ReadToken(const std::string& text, size_t& c) {
 
 int StartSynthesizer() {
   CloseSynthesizer();
-  State& s = S();
+  State& s = TheSynth();
   s.letters_dir = ReadDirectory("dirLetras", gnwin::DefaultFolder(gnwin::kLettersFolder));
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
@@ -378,7 +378,7 @@ int StartSynthesizer() {
 }
 
 void CloseSynthesizer() {
-  State& s = S();
+  State& s = TheSynth();
   s.buffer = {};
   s.scratch = {};
   gntradutor::FreeLetterRules();
@@ -388,10 +388,15 @@ void CloseSynthesizer() {
   s.count = 0;
 }
 
-void SetVoiceDatabase(const std::string& name) { S().database = name.substr(0, 8); }
+void ResetSynthesizer() {
+  CloseSynthesizer();
+  TheSynth() = State{};
+}
+
+void SetVoiceDatabase(const std::string& name) { TheSynth().database = name.substr(0, 8); }
 
 void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause) {
-  State& s = S();
+  State& s = TheSynth();
   s.cut = cut;
   s.keep = keep;
   s.word_pause = word_pause;
@@ -399,7 +404,7 @@ void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause) {
 
 void SpeakPhonemes(const std::string& text, int punctuation) {
   platform::TraceQuoted("phonemes", text);
-  State& s = S();
+  State& s = TheSynth();
   if (s.buffer.empty()) return;  // not started
   s.fill = kHeaderSize;
   s.stress = Stress::Before;
@@ -413,8 +418,10 @@ void SpeakPhonemes(const std::string& text, int punctuation) {
   FlushOutput();
 }
 
-const std::string& VoiceDatabase() { return S().database; }
+const std::string& VoiceDatabase() { return TheSynth().database; }
 
-void SetOutputObserver(std::function<void(const uint8_t*, size_t)> observer) { S().observer = std::move(observer); }
+void SetOutputObserver(std::function<void(const uint8_t*, size_t)> observer) {
+  TheSynth().observer = std::move(observer);
+}
 
 }  // namespace gnsint

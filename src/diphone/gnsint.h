@@ -13,6 +13,9 @@ namespace gnsint {
 // 2 the rules or the respellings cannot be read.
 int StartSynthesizer();
 void CloseSynthesizer();
+// Closed, and every setting, the noise generator and the observer as at
+// module start (tests).
+void ResetSynthesizer();
 void SetVoiceDatabase(const std::string& name);
 void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause);
 void SpeakPhonemes(const std::string& phonemes, int punctuation);

@@ -79,13 +79,12 @@ class PlayWords : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testsupport::TempDir("letras");
-    saved_ = gnwin::Clips();
     gnwin::Clips().letters = dir_ + "/";
     gnlenum::Reader().play = [this](const uint8_t* image) { Played(image); };
   }
   void TearDown() override {
     gnlenum::ResetReader();
-    gnwin::Clips() = saved_;
+    gnwin::ResetClips();
   }
   void Clip(const std::string& word, uint8_t value, size_t samples) {
     std::string file(44, 'H');
@@ -109,7 +108,6 @@ class PlayWords : public ::testing::Test {
     buffers_.push_back(clips);
   }
   std::string dir_;
-  gnwin::ClipDirs saved_;
   std::map<uint8_t, std::string> names_;
   std::vector<std::vector<std::string>> buffers_;
 };

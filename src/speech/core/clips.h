@@ -13,6 +13,8 @@ struct ClipDirs {
 };
 
 ClipDirs& Clips();
+// The folders empty and the click as at module start (tests).
+void ResetClips();
 
 // The installation's folders under its root, where the voice builder puts
 // the clips and the diphone databases.
@@ -37,7 +39,7 @@ void MakeWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate, uint16_t 
 void PlayWaveImage(const uint8_t* image);
 void PlayDtmf(const std::string& text);
 
-// The 256 click samples built at module start.
+// The 256 click samples, built at first use.
 const uint8_t* ClickSamples();
 
 }  // namespace gnwin
