@@ -4,6 +4,7 @@
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
 #include "platform/profile.h"
+#include "config/first_run.h"
 #include "config/gnconfig.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
@@ -42,6 +43,7 @@ void ApplySpeed(int32_t speed) {
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
+  gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
