@@ -507,4 +507,21 @@ TEST_F(WavOut, EverythingPlayedGoesIntoOneFileWithItsGapsAndCuts) {
   EXPECT_TRUE(all(13230, 14332, (150 - 128) * 256));
 }
 
+// Blocks queued one behind the other sound without a break: the file holds
+// exactly their samples, with no silence at the block boundaries.
+TEST_F(WavOut, QueuedBlocksJoinWithoutGaps) {
+  std::string path = Path("blocos.wav");
+  platform::headless::InstallCapture(path);
+  std::vector<uint8_t> a(5 * 8192, 100);  // five blocks of 743.04 ms
+  gnwav::WavePlayBlock(a.data(), static_cast<uint32_t>(a.size()), 11025, 8, 1);
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  platform::headless::InstallCapture("");
+  std::string f = testsupport::ReadFile(path);
+  ASSERT_EQ(f.size(), 44u + 2u * 2u * a.size());  // 22050 Hz, 16 bits
+  auto* h = reinterpret_cast<const uint8_t*>(f.data());
+  size_t silent = 0;
+  for (size_t i = 44; i + 1 < f.size(); i += 2) silent += platform::ReadLe16(h + i) == 0;
+  EXPECT_EQ(silent, 0u);
+}
+
 }  // namespace

@@ -34,10 +34,13 @@ class WavFile {
     *this = WavFile{};
   }
 
-  // Played bytes of format f that began sounding at start_ms.
-  void Append(const uint8_t* p, size_t bytes, const WaveFormat& f, uint64_t start_ms) {
+  // Played bytes of format f that began sounding at start_ms; follows: the
+  // block was queued behind the one before and sounds right after it, so
+  // no silence stands between them whatever the rounding to milliseconds.
+  void Append(const uint8_t* p, size_t bytes, const WaveFormat& f, uint64_t start_ms, bool follows) {
     if (!f_ || f.rate == 0 || f.FrameBytes() == 0) return;
-    if (written_any_ && start_ms > end_ms_) Silence((start_ms - end_ms_) * kRate / 1000);
+    if (written_any_ && !follows && start_ms * 1000 > end_us_) Silence((start_ms * 1000 - end_us_) * kRate / 1000000);
+    if (!written_any_ || !follows) end_us_ = start_ms * 1000;
     written_any_ = true;
     size_t frames = bytes / f.FrameBytes();
     carry_ += static_cast<uint64_t>(frames) * kRate;
@@ -53,7 +56,7 @@ class WavFile {
       out[j] = static_cast<int16_t>(a + (b - a) * frac);
     }
     Put(out);
-    end_ms_ = start_ms + frames * 1000 / f.rate;
+    end_us_ += static_cast<uint64_t>(frames) * 1000000 / f.rate;
   }
 
  private:
@@ -97,7 +100,7 @@ class WavFile {
   std::FILE* f_ = nullptr;
   uint32_t data_ = 0;
   uint64_t carry_ = 0;
-  uint64_t end_ms_ = 0;
+  uint64_t end_us_ = 0;
   bool written_any_ = false;
 };
 
@@ -139,11 +142,12 @@ class CaptureOut final : public WaveOut {
       stream_start_ = now;
       stream_bytes_ = 0;
     }
-    uint64_t start = queue_.empty() ? now : queue_.back().end_ms;
+    bool follows = !queue_.empty();
+    uint64_t start = follows ? queue_.back().end_ms : now;
     stream_bytes_ += b->length;
     uint64_t byte_rate = static_cast<uint64_t>(format_.rate) * format_.FrameBytes();
     uint64_t end = stream_start_ + (stream_bytes_ * 1000 + byte_rate - 1) / byte_rate;
-    Playing p{b, start, end, 0};
+    Playing p{b, start, end, 0, follows};
     p.event = Schedule(end, [this] { Finished(); });
     queue_.push_back(p);
     CaptureEvent& e = Log(CaptureEvent::Write);
@@ -176,7 +180,7 @@ class CaptureOut final : public WaveOut {
       if (now > p.start) {
         uint64_t byte_rate = static_cast<uint64_t>(format_.rate) * format_.FrameBytes();
         uint64_t played = std::min<uint64_t>(p.block->length, (now - p.start) * byte_rate / 1000);
-        wav_.Append(p.block->data, played, format_, p.start);
+        wav_.Append(p.block->data, played, format_, p.start, p.follows);
       }
     }
     for (const Playing& p : dropped) Done(p.block);
@@ -200,6 +204,7 @@ class CaptureOut final : public WaveOut {
     WaveBlock* block;
     uint64_t start, end_ms;
     uint64_t event;
+    bool follows;
   };
 
   CaptureEvent& Log(CaptureEvent::Kind k) {
@@ -214,7 +219,7 @@ class CaptureOut final : public WaveOut {
   void Finished() {
     Playing p = queue_.front();
     queue_.pop_front();
-    wav_.Append(p.block->data, p.block->length, format_, p.start);
+    wav_.Append(p.block->data, p.block->length, format_, p.start, p.follows);
     Done(p.block);
   }
 
