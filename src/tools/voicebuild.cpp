@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when the way the data is made changes, so old data is rebuilt.
-constexpr const char* kBuilderVersion = "voicebuild 1";
+constexpr const char* kBuilderVersion = "voicebuild 4";
 
 // espeak-ng words per minute of each speed's units, slow to fast.
 constexpr int kSpeedRates[kSpeeds] = {115, 145, 175, 215, 260};
@@ -226,7 +226,8 @@ Result Build(const Options& opts) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < jobs.size();) {
-      sound[i] = TrimSilence(Resample(audio[i].samples, audio[i].rate));
+      std::vector<float> resampled = Resample(audio[i].samples, audio[i].rate);
+      sound[i] = jobs[i].kind == Job::Unit ? TrimUnit(resampled) : TrimSilence(resampled);
       std::vector<int16_t>().swap(audio[i].samples);
     }
   };
@@ -266,11 +267,17 @@ Result Build(const Options& opts) {
       Say(opts, "unidade sem som, deixada de fora: " + j.name);
       continue;
     }
-    std::vector<uint8_t> samples = ToUnsigned8(sound[i], gain[i]);
     if (j.kind == Job::Unit) {
+      // Consonants keep their weight beside the vowels they join.
+      std::vector<float> unit = sound[i];
+      for (float& v : unit) v *= gain[i];
+      LiftQuietParts(&unit, kTargetLoudness);
+      std::vector<uint8_t> samples = ToUnsigned8(unit, 1.f);
+      TrimQuietEdges(&samples);
       dbs[static_cast<size_t>(j.speed)][j.name] = std::move(samples);
       continue;
     }
+    std::vector<uint8_t> samples = ToUnsigned8(sound[i], gain[i]);
     std::string path = LettersDir(opts.out) + (j.kind == Job::FastClip ? "/rapido/" : "/") + j.name + ".wav";
     if (!WriteWav8(path, samples)) {
       r.message = "não consegui gravar " + path;
