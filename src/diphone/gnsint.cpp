@@ -83,7 +83,9 @@ void FlushOutput() {
   if (s.fill <= kHeaderSize) return;
   gnwin::MakeWaveHeader(s.buffer.data(), static_cast<uint32_t>(s.fill - kHeaderSize), kRate, 1, 8);
   if (s.observer) s.observer(s.buffer.data(), s.fill);
-  gnwin::PlayWaveImage(s.buffer.data());
+  // The units come from the speed's own database: dropping periods on top
+  // would only add clicks at its cuts.
+  gnwin::PlayWaveImageUncut(s.buffer.data());
   s.fill = kHeaderSize;
   s.joins.clear();
 }

@@ -106,10 +106,12 @@ bool ReadSamples(const std::string& path, std::vector<uint8_t>* samples) {
   return true;
 }
 
-void PlayImage(std::vector<uint8_t>& image, uint32_t count) {
+void PlayImage(std::vector<uint8_t>& image, uint32_t count, bool fast) {
   gnwin::MakeWaveHeader(image.data(), count, 11025, 1, 8);
   if (reader.play)
     reader.play(image.data());
+  else if (fast)
+    gnwin::PlayWaveImageUncut(image.data());
   else
     gnwin::PlayWaveImage(image.data());
 }
@@ -228,23 +230,28 @@ void PlayWords(const std::string& words, int gender) {
   std::vector<uint8_t> image(kHeader + kBufferSamples);
   uint32_t count = 0;
   std::vector<uint8_t> samples;
+  // At the speeds that want faster recordings the words come from rapido/
+  // (each clip that has one there), joined and played as they are.
+  const bool fast = gnwin::FastClips();
+  const std::string letters = gnwin::LocalPath(gnwin::Clips().letters);
   for (const std::string& name : ClipNames(words, gender)) {
-    if (!ReadSamples(gnwin::LocalPath(gnwin::Clips().letters + name), &samples)) continue;
+    if (!(fast && ReadSamples(letters + "rapido/" + name, &samples)) && !ReadSamples(letters + name, &samples))
+      continue;
     if (count + samples.size() > kBufferSamples) {
-      if (count > 0) PlayImage(image, count);
+      if (count > 0) PlayImage(image, count, fast);
       count = 0;
     }
     if (samples.size() > kBufferSamples) {
       // Longer than the buffer: this clip is played on its own.
       std::vector<uint8_t> alone(kHeader + samples.size());
       std::copy(samples.begin(), samples.end(), alone.begin() + kHeader);
-      PlayImage(alone, static_cast<uint32_t>(samples.size()));
+      PlayImage(alone, static_cast<uint32_t>(samples.size()), fast);
       continue;
     }
     std::copy(samples.begin(), samples.end(), image.begin() + kHeader + count);
     count += static_cast<uint32_t>(samples.size());
   }
-  if (count > 0) PlayImage(image, count);
+  if (count > 0) PlayImage(image, count, fast);
 }
 
 }  // namespace gnlenum

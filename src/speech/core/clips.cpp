@@ -117,6 +117,15 @@ void PlayWaveImage(const uint8_t* image) {
   WaitUntilQuiet();
 }
 
+void PlayWaveImageUncut(const uint8_t* image) {
+  bool cut = gnwav::CutSpeech;
+  gnwav::CutSpeech = false;
+  PlayWaveImage(image);
+  gnwav::CutSpeech = cut;
+}
+
+bool FastClips() { return gnwav::CutSpeech; }
+
 void PlayDtmf(const std::string& text) {
   bool fast = gnwav::FastRate;
   gnwav::FastRate = false;
