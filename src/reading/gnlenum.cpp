@@ -5,6 +5,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/trace.h"
+#include "platform/wavhdr.h"
 #include "speech/core/clips.h"
 
 namespace gnlenum {
@@ -54,7 +55,7 @@ const char* const kOrdinalHundreds[10] = {"",
                                           "noningent\xe9simo"};
 const char* const kOrdinalThousand = "mil\xe9simo";
 
-constexpr uint32_t kHeader = 44;
+constexpr uint32_t kHeader = platform::kWaveHeaderSize;
 
 ReaderState reader;
 
@@ -90,20 +91,6 @@ std::string GroupWithScale(const std::string& digits, int g) {
     w += one ? kScaleOne[g] : kScaleMany[g];
   }
   return w;
-}
-
-// Whole file, or false when it cannot be opened.
-bool ReadSamples(const std::string& path, std::vector<uint8_t>* samples) {
-  FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
-  if (!f) return false;
-  samples->clear();
-  if (std::fseek(f, kHeader, SEEK_SET) == 0) {
-    uint8_t chunk[8192];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) samples->insert(samples->end(), chunk, chunk + n);
-  }
-  std::fclose(f);
-  return true;
 }
 
 void PlayImage(std::vector<uint8_t>& image, uint32_t count, bool fast) {
@@ -235,7 +222,8 @@ void PlayWords(const std::string& words, int gender) {
   const bool fast = gnwin::FastClips();
   const std::string letters = gnwin::LocalPath(gnwin::Clips().letters);
   for (const std::string& name : ClipNames(words, gender)) {
-    if (!(fast && ReadSamples(letters + "rapido/" + name, &samples)) && !ReadSamples(letters + name, &samples))
+    if (!(fast && platform::ReadSamplesAfterHeader(letters + "rapido/" + name, &samples)) &&
+        !platform::ReadSamplesAfterHeader(letters + name, &samples))
       continue;
     if (count + samples.size() > kBufferSamples) {
       if (count > 0) PlayImage(image, count, fast);
