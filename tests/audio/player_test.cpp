@@ -111,7 +111,7 @@ TEST_F(Player, CutSpeechWithoutRapidoDropsPeriods) {
   EXPECT_EQ(gnwav::WavePlayFile(path), 0);
   std::vector<uint8_t> cut = s;
   cut.resize(gnwav::ShortenPeriods(cut.data(), 1000, 8, 11025));
-  ASSERT_EQ(cut.size(), 503u);
+  ASSERT_EQ(cut.size(), 700u);
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0].bytes, AsQueued(cut));
   EXPECT_EQ(Trace(), (std::vector<std::string>{"clip _53.wav"}));
@@ -137,7 +137,7 @@ TEST_F(Player, SixteenBitMonoShortenedPlaysOnAnEightBitDevice) {
   ASSERT_EQ(Opens().size(), 1u);
   EXPECT_EQ(Opens()[0].format.bits, 8);
   ASSERT_EQ(Writes().size(), 1u);
-  EXPECT_EQ(Writes()[0].bytes.size(), 503u);
+  EXPECT_EQ(Writes()[0].bytes.size(), 700u);
   EXPECT_EQ(Writes()[0].bytes[200], 200);
 }
 

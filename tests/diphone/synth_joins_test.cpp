@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/gnwav.h"
 #include "diphone/gnsint.h"
 #include "diphone/gntradutor.h"
 #include "platform/cp1252.h"
@@ -32,11 +33,19 @@ int IniValue(const std::string& ini, const std::string& key) {
   return std::stoi(m[1]);
 }
 
+int LargestStep(const std::vector<uint8_t>& s) {
+  int largest = 0;
+  for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::abs(int(s[i]) - int(s[i - 1])));
+  return largest;
+}
+
 struct Measure {
   int largest_step = 0;        // of 256, across a join of two pieces
   size_t longest_silence = 0;  // samples within one sample of 128, inside a word
   size_t joins = 0;
-  std::string where;  // of the longest silence
+  std::string where;                                // of the longest silence
+  int largest_in_sound = 0, largest_shortened = 0;  // any step, before and after period dropping
+  double shortened_share = 0;                       // of the samples left
 };
 
 // Each word on its own, so that what lies inside a word is known.
@@ -52,6 +61,7 @@ Measure SpeakParagraph() {
   std::istringstream words(kParagraph);
   for (std::string w; words >> w;) gnsint::SpeakPhonemes(gntradutor::TranslateText(platform::Utf8ToCp1252(w)), 0);
   capture.Stop();
+  size_t total = 0, kept = 0;
   for (size_t b = 0; b < capture.images.size(); ++b) {
     const std::vector<uint8_t>& s = capture.images[b];
     for (size_t j : joins[b]) {
@@ -59,6 +69,18 @@ Measure SpeakParagraph() {
       ++m.joins;
       m.largest_step = std::max(m.largest_step, std::abs(int(s[j]) - int(s[j - 1])));
     }
+    // The wave player's period dropping, as for a sound without a faster
+    // recording: its cuts must not step beyond the wave's own steps.
+    m.largest_in_sound = std::max(m.largest_in_sound, LargestStep(s));
+    std::vector<uint8_t> cut;
+    for (size_t at = 0; at < s.size(); at += 8192) {
+      std::vector<uint8_t> block(s.begin() + long(at), s.begin() + long(std::min(s.size(), at + 8192)));
+      block.resize(gnwav::ShortenPeriods(block.data(), uint32_t(block.size()), 8, gnsint::kRate));
+      cut.insert(cut.end(), block.begin(), block.end());
+    }
+    m.largest_shortened = std::max(m.largest_shortened, LargestStep(cut));
+    total += s.size();
+    kept += cut.size();
     // Inside the word: from its first sound to its last.
     auto quiet = [&](size_t i) { return std::abs(int(s[i]) - 128) <= 1; };
     size_t first = 0, last = s.size();
@@ -71,6 +93,7 @@ Measure SpeakParagraph() {
       m.longest_silence = std::max(m.longest_silence, run);
     }
   }
+  m.shortened_share = total ? double(kept) / double(total) : 1;
   return m;
 }
 
@@ -94,6 +117,10 @@ TEST(SynthJoins, UnitsJoinWithoutStepsOrGapsAtEverySpeed) {
     double silence_ms = 1000.0 * double(m.longest_silence) / gnsint::kRate;
     std::printf("velocidade %d: %zu junções, maior salto %d de 256, maior silêncio dentro de palavra %.1f ms (%s)\n",
                 speed, m.joins, m.largest_step, silence_ms, m.where.c_str());
+    std::printf("  com períodos tirados: %.0f%% das amostras, maior salto %d (sem tirar: %d)\n",
+                100 * m.shortened_share, m.largest_shortened, m.largest_in_sound);
+    // Cut at the peaks, the steps were three times the wave's own.
+    EXPECT_LE(m.largest_shortened, m.largest_in_sound + 8) << "speed " << n;
     EXPECT_GT(m.joins, 50u);
     EXPECT_LE(m.largest_step, 16) << "speed " << n;
     EXPECT_LE(silence_ms, 5.0) << "speed " << n;
