@@ -18,8 +18,9 @@ std::string OrdinalToWords(int32_t n, int gender);
 void PlayWords(const std::string& words, int gender);
 
 // The clip file of one word: an ordinal word by its value and ending
-// (_13o is not made: décimo is _10o, terceira _3a); a/o for the tilde letters, dezessete kept
-// apart from dezesseis, "_" in front, 8 characters, ".wav".
+// (décimo _10o.wav, terceira _3a.wav); any other word with a/o for the
+// tilde letters, dezessete kept apart from dezesseis, "_" in front, 8
+// characters, ".wav".
 std::string ClipName(const std::string& word);
 // The clip files PlayWords looks for, in order.
 std::vector<std::string> ClipNames(const std::string& words, int gender);
