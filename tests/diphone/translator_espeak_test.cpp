@@ -286,12 +286,12 @@ TEST(TranslatorEspeak, StressAndSoundsAgreeWithEspeakOverTheWordList) {
   double stress_share = 100.0 * double(stress_same) / double(words.size());
   double agreement = 100.0 - 100.0 * double(distance) / double(length);
   std::printf("palavras: %zu (com acento: %zu)\n", words.size(), accented);
-  std::printf("tonica no lugar da do espeak-ng: %.1f%%\n", stress_share);
+  std::printf("tônica no lugar da do espeak-ng: %.1f%%\n", stress_share);
   std::printf("fonemas iguais aos do espeak-ng: %.1f%%\n", agreement);
   std::vector<std::pair<size_t, std::string>> common;
   for (const auto& [d, n] : differences) common.push_back({n, d});
   std::sort(common.rbegin(), common.rend());
-  std::printf("diferencas mais comuns (nossa>espeak-ng):");
+  std::printf("diferenças mais comuns (nossa>espeak-ng):");
   for (size_t k = 0; k < common.size() && k < 12; ++k)
     std::printf(" %s %zu", common[k].second.c_str(), common[k].first);
   std::printf("\n");
