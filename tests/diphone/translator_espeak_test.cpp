@@ -39,11 +39,11 @@ bool IsVowelPhone(const std::string& p) { return std::string("aeiouEO").find(p[0
 //   r         every r of either (r rr | r R * x h): regions differ
 //   the rest  tch=tS dj=dZ x=S j=Z nh=n^ ly=l^ ks=k s kw=k u gw=g u;
 //             b d f g k l m n p s t v z alike
-//             espeak's eIN is e~ (so is ours e~y), &U~ a~ u, lj l^, ow o; its
-//             m n N between a vowel and a consonant make the vowel nasal;
-//             its a~ before m n and a vowel is a (nasal there whatever is
-//             written); a z before a consonant is the s of ours (voicing is
-//             automatic there)
+//             espeak's eIN is e~ (so is ours e~y), &U~ a~ u, lj l^; ow is o
+//             on both sides; espeak's m n N between a vowel and a consonant
+//             make the vowel nasal; its nasal vowel before m n nh and a
+//             vowel is the plain one (nasal there whatever is written); a z
+//             before a consonant is the s of ours (voicing is automatic there)
 //   dropped   espeak's epenthetic @, syllable and stress marks, h of ours
 std::vector<Phone> OursToPhones(const std::string& text) {
   std::vector<Phone> out;
@@ -86,7 +86,8 @@ std::vector<Phone> OursToPhones(const std::string& text) {
     } else if (c == 'y') {
       add("i"), ++i;
     } else if (c == 'w') {
-      add("u"), ++i;
+      if (out.empty() || (out.back().p != "o" && out.back().p != "O")) add("u");  // ow is o
+      ++i;
     } else if (c == 'x') {
       add("S"), ++i;
     } else if (c == 'j') {
@@ -121,7 +122,11 @@ std::vector<Phone> EspeakToPhones(const std::string& t) {
       if (n == 1 && (next(i + 1) == 'm' || next(i + 1) == 'n') && !is_vowel(next(i + 2)) && next(i + 2) != '^')
         p += "~", n = 2;
       // A vowel before m n nh and a vowel is nasal whatever the spelling.
-      if (p == "a~" && (next(i + n) == 'm' || next(i + n) == 'n') && is_vowel(next(i + n + 1))) p = "a";
+      size_t after = i + n;
+      while (after < t.size() && std::string("',;-@#").find(t[after]) != std::string::npos) ++after;
+      bool nh = after + 1 < t.size() && t[after] == 'n' && t[after + 1] == '^';
+      if (p.size() == 2 && (next(i + n) == 'm' || next(i + n) == 'n') && (nh || is_vowel(next(after + 1))))
+        p = p.substr(0, 1);
       out.push_back({p, stress_next});
       stress_next = false;
       i += n;
@@ -137,7 +142,7 @@ std::vector<Phone> EspeakToPhones(const std::string& t) {
     } else if (at("&U~") || at("oI~") || at("&I~") || at("uI~")) {
       out.push_back({std::string(1, c == '&' ? 'a' : c) + "~", stress_next}), stress_next = false;
       out.push_back({t[i + 1] == 'U' ? "u" : "i"}), i += 3;
-    } else if ((c == 'm' || c == 'n' || c == 'N') && nasal_before && consonant_next) {
+    } else if ((c == 'm' || c == 'n' || c == 'N') && nasal_before && consonant_next && !at("n^")) {
       ++i;  // the nasal vowel's closure before a consonant
     } else if (at("lj")) {
       out.push_back({"lh"}), i += 2;

@@ -205,6 +205,7 @@ const Row kWords[] = {
     // x
     {"hexágono máximo", "[/e^/ z/A/ g/o^/ n/u][ m/A/ s/i/ m/u]"},
     {"axioma inexistente", "[a/ ks/i /O^/ m/a][i/ n/e^/ z/i/s/ t/E~/ tch/i]"},
+    {"bióxido boxe aproximar", "[ b/i /O/ ks/i/ d/u][ b/O/ ks/i][a/ p/r/o^/ s/i/ m/A/rr]"},
     // the u after q and g that is said, with and without the diaeresis
     {"lingüística linguística", "[ l/i~/ gw/I/s/ tch/i/ k/a][ l/i~/ gw/I/s/ tch/i/ k/a]"},
     {"seqüestro sequestro", "[ s/e^/ kw/E^/s/ t/r/u][ s/e^/ kw/E^/s/ t/r/u]"},
