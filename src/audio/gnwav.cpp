@@ -372,17 +372,28 @@ uint32_t ShortenPeriods(uint8_t* p, uint32_t m, uint16_t bits, uint32_t rate) {
       }
     return pos;
   };
-  uint32_t src = peak(start, start + skip + width);
+  // A period is cut where the wave rises through silence before its peak
+  // (within the window), so that two kept periods meet as the wave meets
+  // itself and the cut does not click; the peak itself when the wave does
+  // not cross there.
+  auto crossing = [&](uint32_t at) {
+    for (uint32_t j = at; j > 0 && j + width > at; --j)
+      if (p[j] > 128 && p[j - 1] <= 128) return j;
+    return at;
+  };
+  uint32_t src = crossing(peak(start, start + skip + width));
   uint32_t dst = src;
   while (static_cast<int64_t>(m) - 2 * static_cast<int64_t>(skip + width) > src) {
-    src = peak(src + skip, src + skip + width);  // this period is dropped
-    uint32_t e = peak(src + skip, src + skip + width);
-    std::memmove(p + dst, p + src, e - src + 1);
-    dst += e - src + 1;
-    src = e;
+    uint32_t keep = crossing(peak(src + skip, src + skip + width));  // the period before is dropped
+    uint32_t next = crossing(peak(keep + skip, keep + skip + width));
+    if (next <= keep) break;
+    std::memmove(p + dst, p + keep, next - keep);
+    dst += next - keep;
+    src = next;
   }
-  while (src < m && std::abs(static_cast<int>(p[dst]) - 128) > 20) p[dst++] = p[src++];
-  return dst;
+  // The rest of the block goes on as it was, up to the next block.
+  std::memmove(p + dst, p + src, m - src);
+  return dst + (m - src);
 }
 
 }  // namespace gnwav

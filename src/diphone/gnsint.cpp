@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,7 @@ struct State {
   std::vector<uint8_t> scratch;  // one unit or clip piece at a time
   std::minstd_rand noise{2069};
   std::function<void(const uint8_t*, size_t)> observer;
+  std::vector<size_t> joins;  // piece starts in the buffer
 };
 
 State& TheSynth() {
@@ -82,8 +84,17 @@ void FlushOutput() {
   if (s.fill <= kHeaderSize) return;
   gnwin::MakeWaveHeader(s.buffer.data(), static_cast<uint32_t>(s.fill - kHeaderSize), kRate, 1, 8);
   if (s.observer) s.observer(s.buffer.data(), s.fill);
-  gnwin::PlayWaveImage(s.buffer.data());
+  // The units come from the speed's own database: dropping periods on top
+  // would only add clicks at its cuts.
+  gnwin::PlayWaveImageUncut(s.buffer.data());
   s.fill = kHeaderSize;
+  s.joins.clear();
+}
+
+// A piece starts at the fill position (for the measures of the joins).
+void MarkJoin() {
+  State& s = TheSynth();
+  if (s.observer) s.joins.push_back(s.fill - kHeaderSize);
 }
 
 void ReserveOutput(size_t n) {
@@ -100,6 +111,7 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
   State& s = TheSynth();
   if (reserved <= kMaxSamples && got <= reserved) {
     ReserveOutput(reserved);
+    MarkJoin();
     if (got > 0) std::memcpy(s.buffer.data() + s.fill, p, got);
     s.fill += got;
     return;
@@ -107,6 +119,7 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
   while (got > 0) {
     size_t piece = std::min(got, kMaxSamples);
     ReserveOutput(piece);
+    MarkJoin();
     std::memcpy(s.buffer.data() + s.fill, p, piece);
     s.fill += piece;
     p += piece;
@@ -118,6 +131,7 @@ void AppendSilence(int32_t n) {
   State& s = TheSynth();
   for (int32_t i = 0; i < n / 100; ++i) {
     ReserveOutput(100);
+    if (i == 0) MarkJoin();
     std::memset(s.buffer.data() + s.fill, 128, 100);
     s.fill += 100;
   }
@@ -127,6 +141,7 @@ void AppendSilence(int32_t n) {
 void AppendNoise() {
   State& s = TheSynth();
   ReserveOutput(300);
+  MarkJoin();
   std::uniform_int_distribution<int> value(88, 167);
   for (int i = 0; i < 300; ++i) s.buffer[s.fill++] = static_cast<uint8_t>(value(s.noise));
 }
@@ -172,6 +187,19 @@ Entry EntryAt(size_t i) {
           static_cast<uint32_t>(e[11] | e[12] << 8 | e[13] << 16) | static_cast<uint32_t>(e[14]) << 24};
 }
 
+// The length up to the last zero crossing within 6 ms before n samples (the
+// crossing sample kept); n when there is none, as in a steady sound.
+size_t CutAtZeroCrossing(const uint8_t* p, size_t n) {
+  const size_t reach = kRate * 6 / 1000;
+  for (size_t k = 0; k < reach && k + 1 < n; ++k) {
+    size_t i = n - 1 - k;
+    int a = p[i - 1] - 128, b = p[i] - 128;
+    if (b == 0) return i + 1;
+    if ((a < 0) != (b < 0) && a != 0) return std::abs(a) < std::abs(b) ? i : i + 1;
+  }
+  return n;
+}
+
 bool AppendUnit(const std::string& name, Stress state, double f) {
   State& s = TheSynth();
   std::string key = name.substr(0, kNameMax);
@@ -207,6 +235,13 @@ bool AppendUnit(const std::string& name, Stress state, double f) {
   s.scratch.resize(static_cast<size_t>(n));
   if (n > 0 && s.data && std::fseek(s.data, static_cast<long>(e.offset), SEEK_SET) == 0)
     got = std::fread(s.scratch.data(), 1, static_cast<size_t>(n), s.data);
+  // A shortened unit ends where its wave passes through silence, not in
+  // the middle of a period, so the cut does not click.
+  if (n < static_cast<int64_t>(e.length) && got == static_cast<size_t>(n)) {
+    size_t end = CutAtZeroCrossing(s.scratch.data(), got);
+    n = static_cast<int64_t>(end);
+    got = end;
+  }
   AppendSamples(s.scratch.data(), static_cast<size_t>(n), got);
   return true;
 }
@@ -423,5 +458,7 @@ const std::string& VoiceDatabase() { return TheSynth().database; }
 void SetOutputObserver(std::function<void(const uint8_t*, size_t)> observer) {
   TheSynth().observer = std::move(observer);
 }
+
+const std::vector<size_t>& BufferJoins() { return TheSynth().joins; }
 
 }  // namespace gnsint

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/wavhdr.h"
 
@@ -30,5 +31,8 @@ constexpr uint32_t kRate = 11025;
 
 // Sees every WAV image just before it is played (tests, benchmarks).
 void SetOutputObserver(std::function<void(const uint8_t* image, size_t bytes)> observer);
+// Inside the observer: where each unit, clip or silence begins in the image
+// being played, in samples after the header (measures of the joins).
+const std::vector<size_t>& BufferJoins();
 
 }  // namespace gnsint

@@ -291,9 +291,16 @@ int FindStress(const WordView& v) {
         break;
       case Scan::LastIu:
         if (IsConsonant(c)) return p + 1;
-        if (v.At(p - 1) == 'u' && IsGq(v.At(p - 2))) return p + 1;
+        // -qui, -gui: the u is silent, the i takes the stress (aqui, segui).
+        if (c == 'u' && IsGq(v.At(p - 1))) return p + 1;
         return p;
       case Scan::Hiatus: {
+        // -que, -gue, -quem, -gues: the u is silent and no vowel; the stress
+        // goes one syllable back, as after any consonant (parque, ceguem).
+        if (IsGq(c) && v.At(p + 1) == 'u' && (v.At(p + 2) == 'e' || v.At(p + 2) == 'i')) {
+          st = Scan::LastAeo;
+          break;
+        }
         if (IsConsonant(c)) return p + 1;
         if (c == 'u' && IsGq(v.At(p - 1))) return p + 1;
         unsigned char d = v.At(p + 2);

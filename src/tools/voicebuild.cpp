@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when the way the data is made changes, so old data is rebuilt.
-constexpr const char* kBuilderVersion = "voicebuild 1";
+constexpr const char* kBuilderVersion = "voicebuild 4";
 
 // espeak-ng words per minute of each speed's units, slow to fast.
 constexpr int kSpeedRates[kSpeeds] = {115, 145, 175, 215, 260};
@@ -210,12 +210,14 @@ bool UseRecordings(const Inputs& in, const std::vector<Job>& jobs, std::vector<p
 }
 
 // Resampled and trimmed on every processor.
-std::vector<std::vector<float>> ResampleAndTrim(std::vector<platform::SpeechAudio>& audio, int workers) {
+std::vector<std::vector<float>> ResampleAndTrim(const std::vector<Job>& jobs, std::vector<platform::SpeechAudio>& audio,
+                                                int workers) {
   std::vector<std::vector<float>> sound(audio.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < audio.size();) {
-      sound[i] = TrimSilence(Resample(audio[i].samples, audio[i].rate));
+      std::vector<float> resampled = Resample(audio[i].samples, audio[i].rate);
+      sound[i] = jobs[i].kind == Job::Unit ? TrimUnit(resampled) : TrimSilence(resampled);
       std::vector<int16_t>().swap(audio[i].samples);
     }
   };
@@ -263,11 +265,17 @@ bool WriteOutputs(const Options& opts, const std::vector<Job>& jobs, const std::
       Say(opts, "unidade sem som, deixada de fora: " + j.name);
       continue;
     }
-    std::vector<uint8_t> samples = ToUnsigned8(sound[i], gain[i]);
     if (j.kind == Job::Unit) {
+      // Consonants keep their weight beside the vowels they join.
+      std::vector<float> unit = sound[i];
+      for (float& v : unit) v *= gain[i];
+      LiftQuietParts(&unit, kTargetLoudness);
+      std::vector<uint8_t> samples = ToUnsigned8(unit, 1.f);
+      TrimQuietEdges(&samples);
       dbs[static_cast<size_t>(j.speed)][j.name] = std::move(samples);
       continue;
     }
+    std::vector<uint8_t> samples = ToUnsigned8(sound[i], gain[i]);
     std::string path = LettersDir(opts.out) + (j.kind == Job::FastClip ? "/rapido/" : "/") + j.name + ".wav";
     if (!WriteWav8(path, samples)) {
       *error = "não consegui gravar " + path;
@@ -346,7 +354,7 @@ Result Build(const Options& opts) {
   if (!platform::EspeakSynthesizeAll(r.voice, requests, workers, &audio, &r.message) ||
       !UseRecordings(in, jobs, &audio, &r.message))
     return r;
-  std::vector<std::vector<float>> sound = ResampleAndTrim(audio, workers);
+  std::vector<std::vector<float>> sound = ResampleAndTrim(jobs, audio, workers);
   if (!WriteOutputs(opts, jobs, sound, Gains(jobs, sound), &r.message)) return r;
   std::ofstream(stamp_path) << stamp;
   r.ok = true;

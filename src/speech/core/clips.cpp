@@ -136,6 +136,15 @@ void PlayWaveImage(const uint8_t* image) {
   WaitUntilQuiet();
 }
 
+void PlayWaveImageUncut(const uint8_t* image) {
+  bool cut = gnwav::CutSpeech;
+  gnwav::CutSpeech = false;
+  PlayWaveImage(image);
+  gnwav::CutSpeech = cut;
+}
+
+bool FastClips() { return gnwav::CutSpeech; }
+
 void PlayDtmf(const std::string& text) {
   gnwav::ScopedFlag normal_rate(gnwav::FastRate, false);
   for (unsigned char c : text) {
