@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -151,7 +149,7 @@ uint32_t FindDataChunk(std::FILE* f) {
 
 bool AppendClip(const std::string& name) {
   State& s = S();
-  std::FILE* f = std::fopen(platform::SystemPath(s.letters_dir + name + ".wav").c_str(), "rb");
+  std::FILE* f = platform::OpenRegularFile(s.letters_dir + name + ".wav");
   if (!f) return false;
   uint32_t length = FindDataChunk(f);
   if (length == 0) {
@@ -378,12 +376,11 @@ int StartSynthesizer() {
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", "c:\\kelbor\\som\\difones");
   if (s.diphone_dir.empty()) return 1;
-  std::ifstream in(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND")),
-                   std::ios::binary);
-  if (!in) return 1;
-  s.index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string index;
+  if (!platform::ReadRegularFile(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND"), &index)) return 1;
+  s.index.assign(index.begin(), index.end());
   s.count = s.index.size() / kEntrySize;
-  s.data = std::fopen(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF")).c_str(), "rb");
+  s.data = platform::OpenRegularFile(platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF"));
   if (!s.data) return 1;
   if (!gntradutor::LoadLetterRules(platform::FindFileNoCase(s.diphone_dir, "regras.rgr"))) return 2;
   if (!gntradutor::LoadWordExceptions(platform::FindFileNoCase(s.diphone_dir, "portug.exc"))) return 2;

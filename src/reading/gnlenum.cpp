@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/trace.h"
 #include "speech/core/clips.h"
 
@@ -65,7 +66,7 @@ std::string GroupWithScale(const std::string& digits, int g) {
 
 // Whole file, or false when it cannot be opened.
 bool ReadSamples(const std::string& path, std::vector<uint8_t>* samples) {
-  FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
+  FILE* f = platform::OpenRegularFile(path);
   if (!f) return false;
   samples->clear();
   if (std::fseek(f, kHeader, SEEK_SET) == 0) {

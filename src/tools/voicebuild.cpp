@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/espeak_synth.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace voicebuild {
@@ -34,11 +35,11 @@ constexpr float kPeakLimit = 0.97f;
 
 const char* const kDtmfKeys = "0123456789#X";
 
+// Empty when missing or not a regular file.
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes;
+  platform::ReadRegularFile(path, &bytes);
+  return bytes;
 }
 
 struct Hash {
@@ -138,7 +139,7 @@ Result Build(const Options& opts) {
   hash.Add(r.voice);
   hash.Add(platform::EspeakVersion());
   for (const char* f : {"clips.tsv", "fonemas.tsv", "unidades.txt", "regras.rgr", "portug.exc"}) {
-    hash.Add(fs::exists(src + "/" + f) ? "+" : "-");
+    hash.Add(platform::IsRegularFile(src + "/" + f) ? "+" : "-");
     hash.Add(ReadWhole(src + "/" + f));
   }
   for (int rate : kSpeedRates) hash.Add(std::to_string(rate));
@@ -147,7 +148,8 @@ Result Build(const Options& opts) {
   std::map<std::string, std::string> own;
   for (const ClipEntry& c : clips) {
     std::string path = own_dir + "/" + c.name + ".wav";
-    if (fs::exists(path)) {
+    // A folder or a FIFO of that name is no recording: the spoken clip stays.
+    if (platform::IsRegularFile(path)) {
       own[c.name] = path;
       hash.Add(c.name + ":" + ReadWhole(path));
     }
@@ -294,7 +296,7 @@ Result Build(const Options& opts) {
       return r;
     }
   for (const char* f : {"regras.rgr", "portug.exc"}) {
-    if (!fs::exists(src + "/" + f)) {
+    if (!platform::IsRegularFile(src + "/" + f)) {
       Say(opts, std::string("falta ") + f + " em " + src);
       continue;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files.h"
 #include "platform/resample.h"
 #include "platform/wavhdr.h"
 #include "tools/voicebuild.h"
@@ -110,8 +111,9 @@ std::vector<uint8_t> DtmfTone(char key) {
 }
 
 bool ReadPcmWave(const std::string& path, std::vector<int16_t>* samples, int* rate) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!platform::ReadRegularFile(path, &bytes)) return false;
+  std::vector<uint8_t> f(bytes.begin(), bytes.end());
   if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0) return false;
   int channels = 0, bits = 0;
   *rate = 0;

@@ -1,13 +1,13 @@
 // The input script: one command a line, turned into events on the clock.
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -103,11 +103,12 @@ bool Start(const std::string& script_path, std::string* error) {
   ParseClock("2024-01-01 12:00:00", &start_epoch);
   SetWallClock(start_epoch);
   if (script_path.empty()) return true;
-  std::ifstream in(script_path);
-  if (!in) {
+  std::string text;
+  if (!ReadRegularFile(script_path, &text)) {
     if (error) *error = "Não foi possível abrir o roteiro " + script_path;
     return false;
   }
+  std::istringstream in(text);
   uint64_t t = 0;
   std::string raw;
   int line_no = 0;
