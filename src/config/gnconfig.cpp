@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <filesystem>
+#include <set>
 
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/trace.h"
 
 namespace gnconfig {
 namespace {
@@ -39,6 +41,18 @@ int HexDigit(unsigned char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// A setting taken beyond its range would make a phrase gigabytes long,
+// read into the next units or stay silent for days.
+int32_t Bounded(const std::string& key, int32_t v, int32_t lo, int32_t hi) {
+  if (v >= lo && v <= hi) return v;
+  int32_t bound = v < lo ? lo : hi;
+  static std::set<std::string> warned;
+  std::string text = "GARNEL.INI: " + key + "=" + std::to_string(v) + " fora do intervalo de " + std::to_string(lo) +
+                     " a " + std::to_string(hi) + "; usado " + std::to_string(bound);
+  if (warned.insert(text).second) platform::Warn(text);
+  return bound;
 }
 
 }  // namespace
@@ -126,14 +140,15 @@ SpeedSettings ReadSpeedSettings(int32_t speed) {
   // database for this speed stands in.
   s.database = value("DIFONES").substr(0, 8);
   if (s.database.empty()) s.database = "DIFONES" + n;
-  s.cut = ReadInteger(value("CORTEFON"));
-  s.keep = number("SOBRAFON", 0);
-  s.word_pause = number("INTERPAL", 0);
+  auto bounded = [&](const char* key, int32_t v, int32_t hi) { return Bounded(key + n, v, 0, hi); };
+  s.cut = bounded("CORTEFON", ReadInteger(value("CORTEFON")), kMaxUnitCut);
+  s.keep = bounded("SOBRAFON", number("SOBRAFON", 0), kMaxUnitCut);
+  s.word_pause = bounded("INTERPAL", number("INTERPAL", 0), kMaxWordPause);
   s.cut_speech = ReadYesNo(value("CORTAFALA"));
   s.fast_rate = ReadYesNo(value("RAPIDINHO"));
-  s.pause_full_stop = number("PAUSAPONTO", 250);
-  s.pause_comma = number("PAUSAVIRG", 150);
-  s.pause_colon = number("PAUSADOISPONTOS", 200);
+  s.pause_full_stop = bounded("PAUSAPONTO", number("PAUSAPONTO", 250), kMaxPunctuationPause);
+  s.pause_comma = bounded("PAUSAVIRG", number("PAUSAVIRG", 150), kMaxPunctuationPause);
+  s.pause_colon = bounded("PAUSADOISPONTOS", number("PAUSADOISPONTOS", 200), kMaxPunctuationPause);
   return s;
 }
 
