@@ -1,13 +1,19 @@
 #include "grid/tavrim18.h"
 
 #include <cctype>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <string>
 
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
+#include "grid/grades.h"
 #include "grid/notation.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/trace.h"
+#include "platform/userfiles.h"
 #include "reading/gnHora.h"
 #include "speech/core/clips.h"
 #include "speech/lineinput/gnedit.h"
@@ -20,11 +26,70 @@ GridState grid;
 
 int32_t& CurrentCell() { return grid.cells[grid.grid - 1][grid.cell - 1]; }
 
+// "20261218-163000": the date and time of the console's clock.
+std::string Stamp(bool with_time) {
+  uint16_t y, mo, d, wd, h, mi, s, cs;
+  gncrt::GetDate(&y, &mo, &d, &wd);
+  gncrt::GetTime(&h, &mi, &s, &cs);
+  char buf[32];
+  if (with_time)
+    std::snprintf(buf, sizeof buf, "%04u%02u%02u-%02u%02u%02u", y, mo, d, h, mi, s);
+  else
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", y, mo, d);
+  return buf;
+}
+
+// After every change, when saving is on. A failure is said once, so the user
+// knows the grids are no longer kept, without hearing it at every key.
+void SaveGrids() {
+  if (!grid.saving) return;
+  std::string path = SavedGridsPath();
+  bool ok =
+      platform::MakeDirectories(platform::UserDataDir()) && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
+  platform::TraceQuoted(ok ? "grids saved" : "grids not saved", path);
+  if (!ok && !grid.save_failure_said) gnwin::SpeakText("Erro ao guardar as grades");
+  grid.save_failure_said = !ok;
+}
+
+// At start, when saving is on: a file that cannot be read is set aside
+// under a dated name, never overwritten.
+void RestoreGrids() {
+  std::string path = SavedGridsPath();
+  // Nothing saved yet: the first change writes the file. Anything else in
+  // its place (a folder, a FIFO) counts as damaged.
+  std::string text;
+  if (!platform::IsRegularFile(path) && !platform::PathExists(path)) return;
+  platform::TraceQuoted("grids read", path);
+  if (platform::ReadRegularFile(path, &text) && ReadSavedGrids(text, grid.cells)) {
+    gnwin::SpeakText("Grades restauradas");
+    return;
+  }
+  std::string aside = path + ".danificado-" + Stamp(true);
+  if (platform::RenameFile(path, aside)) {
+    platform::TraceQuoted("grids set aside", aside);
+  } else {
+    grid.saving = false;  // saving now would overwrite what could not be read
+  }
+  gnwin::SpeakText("As grades guardadas n\xE3o puderam ser lidas");
+}
+
+void ExportGrid() {
+  std::string dir = platform::UserDocumentsDir();
+  std::string name = "tavrim" + std::to_string(grid.grid) + "-" + Stamp(false);
+  std::string file = name + ".csv";
+  for (int n = 2; platform::IsRegularFile(dir + file) || platform::IsDirectory(dir + file); ++n)
+    file = name + "-" + std::to_string(n) + ".csv";
+  bool ok = platform::WriteFileAtomic(dir + file, GridCsv(grid.cells[grid.grid - 1]));
+  platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);
+  gnwin::SpeakText(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
+}
+
 void EnterValue() {
   gnwin::SpeakText("Novo valor inteiro");
   std::string text = gnedit::ReadLineEcho();
   if (std::optional<int32_t> v = ParseCellValue(text)) {
     CurrentCell() = *v;
+    SaveGrids();
     gnwin::SpeakText("Ok");
   } else {
     gnwin::SpeakText("Erro");
@@ -39,6 +104,7 @@ void SelectGrid(uint8_t digit) {
 
 void ClearGrid() {
   for (int32_t& c : grid.cells[grid.grid - 1]) c = EMPTY_CELL;
+  SaveGrids();
   gnwin::SpeakText("Tavrim limpa");
   gncrt::ClrScr();
 }
@@ -64,6 +130,9 @@ void ListGrid() {
 void Dispatch(uint8_t b) {
   if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
   switch (b) {
+    case 5:  // Ctrl+E
+      ExportGrid();
+      break;
     case 11:
       gnwin::SpeakText("Coluna " + std::to_string(grid.column));
       break;
@@ -144,6 +213,8 @@ void StartUp() {
   for (auto& g : grid.cells)
     for (int32_t& c : g) c = EMPTY_CELL;
   gnwin::SpeakText("Tavrim 18");
+  grid.saving = gnconfig::ReadYesNo(gnconfig::ConfigValue("TAVRIM18", "GUARDARGRADES"));
+  if (grid.saving) RestoreGrids();
 }
 
 bool Step() {
@@ -190,6 +261,7 @@ bool Step() {
   if (grid.column == 11) grid.column = 10;
   if (b == 8) {
     CurrentCell() = EMPTY_CELL;
+    SaveGrids();
     gnwin::SpeakText("Apagado");
   }
   Dispatch(b);
