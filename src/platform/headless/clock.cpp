@@ -42,6 +42,8 @@ void Cancel(uint64_t id) {
 
 uint64_t Now() { return K().now; }
 
+void ResetClock() { K() = Clock{}; }
+
 namespace {
 void RunFirst() {
   Clock& k = K();
