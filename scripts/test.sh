@@ -5,7 +5,7 @@
 #                                         behaviour sanitizers; any report fails
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 if [ "${GARNEL_SANITIZE:-0}" = 1 ]; then
   exec bash scripts/sanitize.sh
 fi

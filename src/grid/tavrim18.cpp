@@ -8,10 +8,12 @@
 
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
+#include "console/keycodes.h"
 #include "grid/grades.h"
 #include "grid/notation.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 #include "platform/trace.h"
 #include "platform/userfiles.h"
 #include "reading/gnHora.h"
@@ -21,6 +23,8 @@
 
 namespace tavrim18 {
 namespace {
+
+namespace key = gncrt::key;
 
 GridState grid;
 
@@ -130,16 +134,16 @@ void ListGrid() {
 void Dispatch(uint8_t b) {
   if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
   switch (b) {
-    case 5:  // Ctrl+E
+    case key::kCtrlE:
       ExportGrid();
       break;
-    case 11:
+    case key::kCtrlK:
       gnwin::SpeakText("Coluna " + std::to_string(grid.column));
       break;
-    case 12:
+    case key::kCtrlL:
       gnwin::SpeakText("Linha " + std::to_string(grid.row));
       break;
-    case 13:
+    case key::kEnter:
       EnterValue();
       break;
     case '1':
@@ -150,19 +154,19 @@ void Dispatch(uint8_t b) {
     case '6':
       SelectGrid(b);
       break;
-    case 61:
+    case key::kF3:  // and '='
       ValueToDecimal();
       break;
-    case 62:
+    case key::kF4:  // and '>'
       DecimalToPowers();
       break;
-    case 63:
+    case key::kF5:  // and '?'
       ListGrid();
       break;
-    case 66:
+    case key::kF8:  // and 'B'; 'b' is 98, Ctrl+F5's code too
       gnhora::SpeakTime();
       break;
-    case 90:
+    case 'Z':
       ClearGrid();
       break;
     default:
@@ -175,35 +179,13 @@ void Dispatch(uint8_t b) {
 GridState& Grid() { return grid; }
 
 std::optional<int32_t> ParseCellValue(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    int c = static_cast<unsigned char>(text[i]);
-    int digit;
-    if (std::isdigit(c))
-      digit = c - '0';
-    else if (base == 16 && std::isxdigit(c))
-      digit = std::tolower(c) - 'a' + 10;
-    else
-      return std::nullopt;
-    value = value * base + digit;
-    if (value > 2147483648LL) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > 2147483647LL || value < -2147483648LL) return std::nullopt;
-  return static_cast<int32_t>(value);
+  platform::ScannedInteger n = platform::ScanInteger(text);
+  if (!n.Whole(text)) return std::nullopt;
+  // In either base, the value must fit a signed 32-bit number.
+  const uint64_t limit = n.negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+  if (n.magnitude > limit) return std::nullopt;
+  int64_t v = static_cast<int64_t>(n.magnitude);
+  return static_cast<int32_t>(n.negative ? -v : v);
 }
 
 void StartUp() {
@@ -218,18 +200,20 @@ void StartUp() {
 }
 
 bool Step() {
+  // An extended key's 0 is a byte of its own that does nothing; its code
+  // comes as the next byte, so H moves up as Up does (keycodes.h).
   uint8_t b = gncrt::ReadKey();
   switch (b) {
-    case 72:
+    case key::kUp:
       --grid.row;
       break;
-    case 75:
+    case key::kLeft:
       --grid.column;
       break;
-    case 77:
+    case key::kRight:
       ++grid.column;
       break;
-    case 80:
+    case key::kDown:
       ++grid.row;
       break;
     default:
@@ -239,16 +223,16 @@ bool Step() {
     gnwin::ErrorBuzz();
   } else {
     switch (b) {
-      case 75:
+      case key::kLeft:
         grid.cell -= 1;
         break;
-      case 72:
+      case key::kUp:
         grid.cell -= 10;
         break;
-      case 77:
+      case key::kRight:
         grid.cell += 1;
         break;
-      case 80:
+      case key::kDown:
         grid.cell += 10;
         break;
       default:
@@ -259,13 +243,13 @@ bool Step() {
   if (grid.row == 6) grid.row = 5;
   if (grid.column == 0) grid.column = 1;
   if (grid.column == 11) grid.column = 10;
-  if (b == 8) {
+  if (b == key::kBackspace) {
     CurrentCell() = EMPTY_CELL;
     SaveGrids();
     gnwin::SpeakText("Apagado");
   }
   Dispatch(b);
-  if (b >= 72 && b <= 80) {
+  if (b >= key::kUp && b <= key::kDown) {
     gnwin::ClickTone();
     if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));
   }

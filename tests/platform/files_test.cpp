@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-class Files : public ::testing::Test {
+class RegularFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testsupport::TempDir("files");
@@ -32,7 +32,7 @@ class Files : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(Files, OnlyRegularFilesOpenAndNothingBlocks) {
+TEST_F(RegularFiles, OnlyRegularFilesOpenAndNothingBlocks) {
   struct Case {
     const char* name;
     bool opens;
@@ -59,7 +59,7 @@ TEST_F(Files, OnlyRegularFilesOpenAndNothingBlocks) {
   }
 }
 
-TEST_F(Files, ProfileInAFolderOrAFifoGivesTheDefaultAtOnce) {
+TEST_F(RegularFiles, ProfileInAFolderOrAFifoGivesTheDefaultAtOnce) {
   setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
   fs::create_directories(dir_ + "/config/garnel/GARNEL.INI");
   testsupport::MakeFifo(dir_ + "/config/garnel/OUTRO.INI");

@@ -1,10 +1,8 @@
 #include "speech/launch/gnopen.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "config/gnconfig.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/trace.h"
 #include "speech/core/clips.h"
@@ -65,13 +63,6 @@ std::string DocumentPath(const std::string& t, const std::string& cwd) {
   return !p.empty() && p[0] == '/' ? p : "./" + p;
 }
 
-std::string CurrentDirectory() {
-  std::error_code ec;
-  std::string d = platform::Utf8ToCp1252(std::filesystem::current_path(ec).string());
-  while (d.size() > 1 && d.back() == '/') d.pop_back();
-  return d;
-}
-
 }  // namespace
 
 Target ResolveTarget(const std::string& text, const std::string& cwd,
@@ -114,7 +105,7 @@ Target ResolveTarget(const std::string& text, const std::string& cwd,
 
 void OpenTarget(const std::string& text) {
   if (text.empty()) return;
-  Target target = ResolveTarget(text, CurrentDirectory(),
+  Target target = ResolveTarget(text, platform::CurrentDirectory(),
                                 [](const std::string& key) { return gnconfig::ConfigValue("GARNEL", key); });
   gnwin::WaitUntilQuiet();
   std::string line = "open " + platform::TraceString(target.program);
