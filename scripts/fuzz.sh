@@ -16,6 +16,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(profile wav rules diphone numbers script speak lineinput)
 jobs=${GARNEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 out=$repo/build-fuzz
+bash scripts/setup.sh --fuzz
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$repo/scripts/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
