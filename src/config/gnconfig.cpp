@@ -1,7 +1,6 @@
 #include "config/gnconfig.h"
 
 #include <climits>
-#include <set>
 
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -14,7 +13,7 @@ namespace {
 constexpr const char* kFileName = "GARNEL.INI";
 
 ConfigState& State() {
-  static ConfigState s{platform::CurrentDirectory()};
+  static ConfigState s{platform::CurrentDirectory(), {}};
   return s;
 }
 
@@ -33,10 +32,9 @@ std::string Base(const std::string& file) {
 int32_t Bounded(const std::string& key, int32_t v, int32_t lo, int32_t hi) {
   if (v >= lo && v <= hi) return v;
   int32_t bound = v < lo ? lo : hi;
-  static std::set<std::string> warned;
   std::string text = "GARNEL.INI: " + key + "=" + std::to_string(v) + " fora do intervalo de " + std::to_string(lo) +
                      " a " + std::to_string(hi) + "; usado " + std::to_string(bound);
-  if (warned.insert(text).second) platform::Warn(text);
+  if (State().warned.insert(text).second) platform::Warn(text);
   return bound;
 }
 

@@ -3,6 +3,7 @@
 // session as the configuration gives them.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace gnconfig {
@@ -24,6 +25,7 @@ constexpr int kMaxExpansions = 16;
 
 struct ConfigState {
   std::string program_directory;  // without a trailing slash
+  std::set<std::string> warned;   // out-of-range settings already warned about
 };
 ConfigState& Config();
 // The current directory when the module started, without a trailing slash.
