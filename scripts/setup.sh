@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and running need, on Debian, as root; with --tests
-# also what the test suite needs.
-#   scripts/setup.sh [--tests]
+# also what the test suite needs, with --fuzz what the fuzz targets need.
+#   scripts/setup.sh [--tests] [--fuzz]
 # GARNEL_SEM_MBROLA=1 leaves the package sources as they are and skips the
 # MBROLA voice: the plain Brazilian voice of espeak-ng is used then.
 set -euo pipefail
@@ -37,9 +37,16 @@ PKGS=(build-essential cmake pkg-config git
 # the terminal and sound servers the tests start.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev wbrazilian python3 pulseaudio pulseaudio-utils
            xvfb xdotool x11-xkb-utils x11-apps libx11-dev)
+# The fuzz targets: clang and its libFuzzer and sanitizer run-times.
+FUZZ_PKGS=(clang libclang-rt-14-dev)
 OPTIONAL=(mbrola mbrola-br1)
 
-[ "${1:-}" = --tests ] && PKGS+=("${TEST_PKGS[@]}")
+for a in "$@"; do
+  case $a in
+    --tests) PKGS+=("${TEST_PKGS[@]}") ;;
+    --fuzz) PKGS+=("${FUZZ_PKGS[@]}") ;;
+  esac
+done
 [ "${GARNEL_SEM_MBROLA:-}" = 1 ] && OPTIONAL=()
 
 missing() {

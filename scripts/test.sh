@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds, makes the voice data and runs every test.
+#   GARNEL_SANITIZE=1 scripts/test.sh    the same suite built in build-sanitize/
+#                                         under the address and undefined-
+#                                         behaviour sanitizers; any report fails
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
+if [ "${GARNEL_SANITIZE:-0}" = 1 ]; then
+  exec bash scripts/sanitize.sh
+fi
 bash scripts/build.sh
 bash scripts/voice-data.sh
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -255,7 +255,7 @@ int32_t WavePlayFile(const std::string& given) {
     }
   }
   platform::TraceLine("clip " + ClipName(path));
-  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
+  std::FILE* f = platform::OpenRegularFile(path);
   if (!f) return -1;
   int32_t result = PlayOpenFile(f);
   std::fclose(f);

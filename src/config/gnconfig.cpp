@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "platform/trace.h"
 
 namespace gnconfig {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* kFileName = "GARNEL.INI";
 
 ConfigState& State() {
-  static ConfigState s{platform::CurrentDirectory()};
+  static ConfigState s{platform::CurrentDirectory(), {}};
   return s;
 }
 
@@ -22,10 +23,21 @@ std::string Base(const std::string& file) {
   return base;
 }
 
+// A setting taken beyond its range would make a phrase gigabytes long,
+// read into the next units or stay silent for days.
+int32_t Bounded(const std::string& key, int32_t v, int32_t lo, int32_t hi) {
+  if (v >= lo && v <= hi) return v;
+  int32_t bound = v < lo ? lo : hi;
+  std::string text = "GARNEL.INI: " + key + "=" + std::to_string(v) + " fora do intervalo de " + std::to_string(lo) +
+                     " a " + std::to_string(hi) + "; usado " + std::to_string(bound);
+  if (State().warned.insert(text).second) platform::Warn(text);
+  return bound;
+}
+
 }  // namespace
 
 ConfigState& Config() { return State(); }
-void StartConfig() { State() = ConfigState{platform::CurrentDirectory()}; }
+void StartConfig() { State() = ConfigState{platform::CurrentDirectory(), {}}; }
 
 const std::string& ProgramDirectory() { return State().program_directory; }
 
@@ -83,14 +95,15 @@ SpeedSettings ReadSpeedSettings(int32_t speed) {
   // database for this speed stands in.
   s.database = value("DIFONES").substr(0, 8);
   if (s.database.empty()) s.database = "DIFONES" + n;
-  s.cut = ReadInteger(value("CORTEFON"));
-  s.keep = number("SOBRAFON", 0);
-  s.word_pause = number("INTERPAL", 0);
+  auto bounded = [&](const char* key, int32_t v, int32_t hi) { return Bounded(key + n, v, 0, hi); };
+  s.cut = bounded("CORTEFON", ReadInteger(value("CORTEFON")), kMaxUnitCut);
+  s.keep = bounded("SOBRAFON", number("SOBRAFON", 0), kMaxUnitCut);
+  s.word_pause = bounded("INTERPAL", number("INTERPAL", 0), kMaxWordPause);
   s.cut_speech = ReadYesNo(value("CORTAFALA"));
   s.fast_rate = ReadYesNo(value("RAPIDINHO"));
-  s.pause_full_stop = number("PAUSAPONTO", 250);
-  s.pause_comma = number("PAUSAVIRG", 150);
-  s.pause_colon = number("PAUSADOISPONTOS", 200);
+  s.pause_full_stop = bounded("PAUSAPONTO", number("PAUSAPONTO", 250), kMaxPunctuationPause);
+  s.pause_comma = bounded("PAUSAVIRG", number("PAUSAVIRG", 150), kMaxPunctuationPause);
+  s.pause_colon = bounded("PAUSADOISPONTOS", number("PAUSADOISPONTOS", 200), kMaxPunctuationPause);
   return s;
 }
 

@@ -3,6 +3,7 @@
 // session as the configuration gives them.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace gnconfig {
@@ -28,6 +29,7 @@ constexpr int kMaxExpansions = 16;
 
 struct ConfigState {
   std::string program_directory;  // without a trailing slash
+  std::set<std::string> warned;   // out-of-range settings already warned about
 };
 ConfigState& Config();
 // Module start, at the start of a program (and the reset of tests): the
@@ -39,7 +41,8 @@ void StartConfig();
 const std::string& ProgramDirectory();
 
 // The keys of section SINTETIZADOR for one speed, read as the session
-// hands them on.
+// hands them on. A number outside the range that makes sense for it
+// becomes the nearest bound, with a warning (once for each key and value).
 struct SpeedSettings {
   std::string database;           // DIFONESn, first 8 characters; missing or empty: "DIFONESn"
   int32_t cut = 0;                // CORTEFONn, the value read so far even when invalid
@@ -52,6 +55,11 @@ struct SpeedSettings {
   int32_t pause_colon = 200;      // PAUSADOISPONTOSn
 };
 SpeedSettings ReadSpeedSettings(int32_t speed);
+// The ranges: cut and keep within the longest unit an index can hold,
+// pauses of at most five seconds.
+constexpr int32_t kMaxUnitCut = 65535;          // CORTEFONn, SOBRAFONn, samples
+constexpr int32_t kMaxWordPause = 5 * 11025;    // INTERPALn, samples
+constexpr int32_t kMaxPunctuationPause = 5000;  // PAUSAPONTOn, PAUSAVIRGn, PAUSADOISPONTOSn, ms
 
 // VELOCIDADE of TRADUTOR when speed is 0 or less; 3 when outside 1-5.
 int32_t SessionSpeed(int32_t speed);

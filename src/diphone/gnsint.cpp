@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -150,7 +148,7 @@ void AppendNoise() {
 
 bool AppendClip(const std::string& name) {
   State& s = TheSynth();
-  std::FILE* f = std::fopen(platform::SystemPath(s.letters_dir + name + ".wav").c_str(), "rb");
+  std::FILE* f = platform::OpenRegularFile(s.letters_dir + name + ".wav");
   if (!f) return false;
   platform::WaveHeader h;
   uint32_t length = platform::ReadWaveHeader(f, &h) ? h.data_size : 0;
@@ -398,12 +396,11 @@ int StartSynthesizer() {
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
   if (s.diphone_dir.empty()) return 1;
-  std::ifstream in(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND")),
-                   std::ios::binary);
-  if (!in) return 1;
-  s.index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string index;
+  if (!platform::ReadRegularFile(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND"), &index)) return 1;
+  s.index.assign(index.begin(), index.end());
   s.count = s.index.size() / kEntrySize;
-  s.data = std::fopen(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF")).c_str(), "rb");
+  s.data = platform::OpenRegularFile(platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF"));
   if (!s.data) return 1;
   if (!gntradutor::LoadLetterRules(platform::FindFileNoCase(s.diphone_dir, "regras.rgr"))) return 2;
   if (!gntradutor::LoadWordExceptions(platform::FindFileNoCase(s.diphone_dir, "portug.exc"))) return 2;

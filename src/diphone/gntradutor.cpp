@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 
 namespace gntradutor {
 namespace {
@@ -325,7 +326,7 @@ bool LoadLetterRules(const std::string& path) {
   State& s = TheRules();
   for (auto& chain : s.chains) chain.clear();
   s.exceptions.clear();
-  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
+  std::FILE* f = platform::OpenRegularFile(path);
   if (!f) return false;
   std::string line;
   while (ReadLine(f, &line, 4096)) {
@@ -343,7 +344,7 @@ bool LoadLetterRules(const std::string& path) {
 bool LoadWordExceptions(const std::string& path) {
   State& s = TheRules();
   s.exceptions.clear();
-  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
+  std::FILE* f = platform::OpenRegularFile(path);
   if (!f) return false;
   std::string line;
   while (s.exceptions.size() < kMaxExceptions && ReadLine(f, &line, kWordMax)) {

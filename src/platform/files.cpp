@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -17,7 +19,51 @@ bool StatMode(const std::string& path, mode_t kind) {
   struct stat st {};
   return !path.empty() && ::stat(SystemPath(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
+// A descriptor of a regular file, back in blocking mode; -1 otherwise.
+int OpenRegular(const std::string& path) {
+  if (path.empty()) return -1;
+  int fd = ::open(SystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path) {
+  int fd = OpenRegular(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+bool ReadRegularFile(const std::string& path, std::string* bytes) {
+  bytes->clear();
+  int fd = OpenRegular(path);
+  if (fd < 0) return false;
+  char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      bytes->append(chunk, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  if (!ok) bytes->clear();
+  return ok;
+}
 
 bool IsRegularFile(const std::string& path) { return StatMode(path, S_IFREG); }
 bool IsDirectory(const std::string& path) { return StatMode(path, S_IFDIR); }

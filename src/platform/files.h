@@ -1,5 +1,6 @@
 // What the system asks of the file system, for paths in code page 1252.
 #pragma once
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -7,6 +8,16 @@ namespace platform {
 // True when path names a regular file (not a directory, FIFO or device).
 bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
+
+// Every file the system reads is opened through these: a directory, a FIFO
+// or a device counts as missing, and opening never blocks (a FIFO would
+// hold the program where no key can cut it). The path is code page 1252
+// or UTF-8 (see SystemPath).
+// The open file, read from its start, or nullptr.
+std::FILE* OpenRegularFile(const std::string& path);
+// The whole file into *bytes; false (and *bytes empty) when it is missing,
+// not a regular file, or cannot be read to its end.
+bool ReadRegularFile(const std::string& path, std::string* bytes);
 
 // The entry of dir (which ends in '/') named name in any letter case, as the
 // configured names were written for a system that ignores case; dir + name

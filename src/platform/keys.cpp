@@ -22,6 +22,7 @@ uint32_t VkFromName(std::string_view name) {
     if (name == n.name) return n.vk;
   if (name.size() >= 2 && name[0] == 'F') {
     int n = 0;
+    if (name.size() > 3) return 0;  // F1 to F12: at most two digits
     for (size_t i = 1; i < name.size(); ++i) {
       if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
       n = n * 10 + (name[i] - '0');

@@ -44,7 +44,11 @@ class SpawnLauncher final : public Launcher {
     for (std::string& a : utf8) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);
+    // A program named with a folder runs from there only; PATH is searched
+    // for bare names alone.
+    bool path = std::strchr(cargv[0], '/') != nullptr;
+    int rc = path ? posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ)
+                  : posix_spawnp(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);
     if (rc != 0) {
       if (error) *error = std::strerror(rc);
       return false;

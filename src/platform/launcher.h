@@ -10,7 +10,7 @@ namespace platform {
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  // Runs program (a path, or a bare name looked up on PATH) with exactly
+  // Runs program (a path, used as it is, or a bare name looked up on PATH) with exactly
   // args after it, in the current directory. false, with the reason in
   // *error, when it cannot be started.
   virtual bool Run(const std::string& program, const std::vector<std::string>& args, std::string* error) = 0;

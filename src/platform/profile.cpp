@@ -1,9 +1,10 @@
 #include "platform/profile.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -52,8 +53,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     if (c == '\\') c = '/';
   if (path.find('/') == std::string::npos) path = SystemDirectory() + path;
   std::string result = def;
-  std::ifstream in(SystemPath(path), std::ios::binary);
-  if (in) {
+  std::string bytes;
+  if (ReadRegularFile(path, &bytes)) {
+    std::istringstream in(bytes);
     std::string line;
     bool in_section = false;
     bool first = true;

@@ -63,6 +63,11 @@ void TraceQuoted(std::string_view kind, std::string_view cp1252) {
   TraceLine(line);
 }
 
+void Warn(std::string_view cp1252) {
+  std::fprintf(stderr, "%s\n", Cp1252ToUtf8(cp1252).c_str());
+  TraceQuoted("warning", cp1252);
+}
+
 void TraceClose() {
   std::lock_guard<std::mutex> lock(trace_mu);
   if (trace_file && trace_file != stdout) std::fclose(trace_file);

@@ -15,6 +15,9 @@ void TraceQuoted(std::string_view kind, std::string_view cp1252);
 // Quotes a code page 1252 text as a trace string: UTF-8, with \" \\ and \xNN.
 std::string TraceString(std::string_view cp1252);
 void TraceClose();
+// A warning for whoever looks after the configuration, in code page 1252:
+// on standard error and as a trace line warning "TEXT".
+void Warn(std::string_view cp1252);
 // Sees every trace line as it is made (benchmarks, in-process tests).
 void SetTraceObserver(std::function<void(std::string_view)> observer);
 

@@ -117,31 +117,6 @@ bool WriteFileAtomic(const std::string& path, const std::string& content) {
   return true;
 }
 
-bool ReadRegularFile(const std::string& path, std::string* content) {
-  // Non-blocking, so a FIFO in its place never hangs the program.
-  int fd = ::open(SystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  content->clear();
-  char buf[8192];
-  ssize_t n;
-  bool ok = true;
-  while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    content->append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ok;
-}
-
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::lstat(SystemPath(path).c_str(), &st) == 0;

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/files.h"
+
 namespace platform {
 
 // $XDG_DATA_HOME/garnel/ (default ~/.local/share/garnel/), code page 1252,
@@ -21,9 +23,7 @@ bool MakeDirectories(const std::string& dir);
 // renames it over path. False (path untouched) on any failure.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
 
-// The whole of a regular file; false when it is missing, not a regular file
-// or unreadable.
-bool ReadRegularFile(const std::string& path, std::string* content);
+// Reading a file: ReadRegularFile of platform/files.h.
 
 // True when anything at all stands at path.
 bool PathExists(const std::string& path);

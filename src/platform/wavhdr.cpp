@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -121,7 +122,7 @@ const uint8_t* FindWaveSamples(const uint8_t* image, size_t size, WaveHeader* h)
 }
 
 bool ReadSamplesAfterHeader(const std::string& path, std::vector<uint8_t>* samples) {
-  std::FILE* f = std::fopen(SystemPath(path).c_str(), "rb");
+  std::FILE* f = OpenRegularFile(path);
   if (!f) return false;
   samples->clear();
   if (std::fseek(f, kWaveHeaderSize, SEEK_SET) == 0) {

@@ -13,6 +13,7 @@
 
 #include "platform/cli.h"
 #include "platform/espeak_synth.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "speech/core/clips.h"
 
@@ -36,11 +37,11 @@ constexpr float kPeakLimit = 0.97f;
 
 const char* const kDtmfKeys = "0123456789#X";
 
+// Empty when missing or not a regular file.
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes;
+  platform::ReadRegularFile(path, &bytes);
+  return bytes;
 }
 
 struct Hash {
@@ -133,7 +134,8 @@ bool ReadInputs(const Options& opts, Inputs* in, std::string* error) {
   // Clips people recorded themselves stand in for the spoken ones.
   for (const ClipEntry& c : in->clips) {
     std::string path = src + "/gravacoes/" + c.name + ".wav";
-    if (fs::exists(path)) in->own[c.name] = path;
+    // A folder or a FIFO of that name is no recording: the spoken clip stays.
+    if (platform::IsRegularFile(path)) in->own[c.name] = path;
   }
   return true;
 }
@@ -146,7 +148,7 @@ std::string InputStamp(const Options& opts, const std::string& voice, const Inpu
   hash.Add(voice);
   hash.Add(platform::EspeakVersion());
   for (const char* f : {"clips.tsv", "fonemas.tsv", "unidades.txt", "regras.rgr", "portug.exc"}) {
-    hash.Add(fs::exists(src + "/" + f) ? "+" : "-");
+    hash.Add(platform::IsRegularFile(src + "/" + f) ? "+" : "-");
     hash.Add(ReadWhole(src + "/" + f));
   }
   for (int rate : kSpeedRates) hash.Add(std::to_string(rate));
@@ -297,7 +299,7 @@ bool WriteOutputs(const Options& opts, const std::vector<Job>& jobs, const std::
     if (!WriteDatabase(DiphoneDir(opts.out), DatabaseName(s), dbs[static_cast<size_t>(s)], error)) return false;
   const std::string& src = opts.source_data;
   for (const char* f : {"regras.rgr", "portug.exc"}) {
-    if (!fs::exists(src + "/" + f)) {
+    if (!platform::IsRegularFile(src + "/" + f)) {
       Say(opts, std::string("falta ") + f + " em " + src);
       continue;
     }

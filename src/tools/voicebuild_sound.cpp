@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files.h"
 #include "platform/resample.h"
 #include "platform/wavhdr.h"
 #include "tools/voicebuild.h"
@@ -215,14 +216,20 @@ std::vector<uint8_t> DtmfTone(char key) {
 }
 
 bool ReadPcmWave(const std::string& path, std::vector<int16_t>* samples, int* rate) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::OpenRegularFile(path);
   if (!f) return false;
   platform::WaveHeader h;
   std::vector<uint8_t> body;
   if (platform::ReadWaveHeader(f, &h, platform::WaveChunks::kStandard)) {
-    // The data chunk's claim, or what the file holds when it is cut short.
-    body.resize(std::min<size_t>(h.data_size, 1 << 28));
-    body.resize(std::fread(body.data(), 1, body.size(), f));
+    // The data chunk's claim, or what the file holds when it is cut short;
+    // read in pieces, so that a claim of gigabytes costs nothing.
+    const size_t want = std::min<size_t>(h.data_size, 1 << 28);
+    uint8_t piece[65536];
+    while (body.size() < want) {
+      size_t n = std::fread(piece, 1, std::min(sizeof piece, want - body.size()), f);
+      if (n == 0) break;
+      body.insert(body.end(), piece, piece + n);
+    }
   }
   std::fclose(f);
   if (h.format_tag != 1) return false;  // PCM only

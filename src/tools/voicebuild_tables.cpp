@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/files.h"
 #include "tools/voicebuild.h"
 
 namespace voicebuild {
@@ -38,11 +39,12 @@ const Symbol* MatchSymbol(const PhonemeTable& table, const std::string& body, si
 // at the first row that answers false.
 bool ForEachRow(const std::string& path, std::string* error,
                 const std::function<bool(const std::vector<std::string>&, const std::string&)>& row) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!platform::ReadRegularFile(path, &text)) {
     *error = "não consegui abrir " + path;
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -176,7 +178,9 @@ std::vector<std::string> BaseUnits(const PhonemeTable& table) {
 
 std::vector<std::string> ReadUnitList(const std::string& path) {
   std::vector<std::string> names;
-  std::ifstream in(path);
+  std::string text;
+  platform::ReadRegularFile(path, &text);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     line = StripCr(line);

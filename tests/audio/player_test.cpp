@@ -2,7 +2,10 @@
 // blocks, in what format, and when (virtual time).
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "audio/fixture.h"
+#include "support/fifo.h"
 
 namespace {
 
@@ -288,6 +291,18 @@ TEST_F(Player, FilesThatCannotBePlayed) {
     EXPECT_EQ(gnwav::WavePlayFile(path), r.result) << r.name;
   }
   EXPECT_EQ(Lengths(), (std::vector<size_t>{256}));  // only "datacut" played: 100 bytes as 256
+}
+
+// A folder or a FIFO named as a clip is a clip that cannot be read, at once.
+TEST_F(Player, FolderOrFifoInPlaceOfAClip) {
+  mkdir(Path("pasta.wav").c_str(), 0755);
+  testsupport::MakeFifo(Path("fifo.wav"));
+  for (const char* name : {"pasta.wav", "fifo.wav"}) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(gnwav::WavePlayFile(Path(name)), -1) << name;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << name;
+  }
+  EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(Player, ShortBlocksOfOtherFormatsArePaddedWithSilence) {

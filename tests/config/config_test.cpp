@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "config/gnconfig.h"
+#include "platform/trace.h"
 #include "support/run.h"
 
 namespace {
@@ -202,6 +205,44 @@ TEST_F(Config, InvalidNumbersInSpeedSettings) {
   EXPECT_EQ(s.pause_full_stop, 250);
   EXPECT_EQ(s.pause_comma, 150);
   EXPECT_EQ(s.pause_colon, 200);
+}
+
+// Each number is kept within a range that makes sense for it; a value
+// outside becomes the nearest bound, with a warning.
+TEST_F(Config, SpeedSettingsOutOfRangeTakeTheNearestBound) {
+  struct Row {
+    const char* key;
+    const char* value;
+    int32_t gnconfig::SpeedSettings::*field;
+    int32_t expected;
+  } rows[] = {
+      {"CORTEFON", "-2147483648", &gnconfig::SpeedSettings::cut, 0},
+      {"CORTEFON", "-1", &gnconfig::SpeedSettings::cut, 0},
+      {"CORTEFON", "65535", &gnconfig::SpeedSettings::cut, 65535},
+      {"CORTEFON", "70000x", &gnconfig::SpeedSettings::cut, 65535},
+      {"SOBRAFON", "-5", &gnconfig::SpeedSettings::keep, 0},
+      {"SOBRAFON", "$7FFFFFFF", &gnconfig::SpeedSettings::keep, 65535},
+      {"INTERPAL", "2147483647", &gnconfig::SpeedSettings::word_pause, 55125},
+      {"INTERPAL", "-100", &gnconfig::SpeedSettings::word_pause, 0},
+      {"INTERPAL", "55125", &gnconfig::SpeedSettings::word_pause, 55125},
+      {"PAUSAPONTO", "2147483647", &gnconfig::SpeedSettings::pause_full_stop, 5000},
+      {"PAUSAPONTO", "5000", &gnconfig::SpeedSettings::pause_full_stop, 5000},
+      {"PAUSAVIRG", "-150", &gnconfig::SpeedSettings::pause_comma, 0},
+      {"PAUSADOISPONTOS", "0x10000", &gnconfig::SpeedSettings::pause_colon, 5000},
+  };
+  std::vector<std::string> warnings;
+  platform::SetTraceObserver([&](std::string_view line) { warnings.emplace_back(line); });
+  for (const Row& r : rows) {
+    warnings.clear();
+    SystemIni(std::string("[SINTETIZADOR]\n") + r.key + "3=" + r.value + "\n");
+    gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(3);
+    EXPECT_EQ(s.*r.field, r.expected) << r.key << "=" << r.value;
+    bool outside = std::string(r.value) != std::to_string(r.expected);
+    EXPECT_EQ(warnings.size(), outside ? 1u : 0u) << r.key << "=" << r.value;
+  }
+  platform::SetTraceObserver(nullptr);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "warning \"GARNEL.INI: PAUSADOISPONTOS3=65536 fora do intervalo de 0 a 5000; usado 5000\"");
 }
 
 TEST_F(Config, SpeedSettingsValuesGoThroughTheExpansion) {

@@ -8,6 +8,7 @@
 
 #include "diphone/gnsint.h"
 #include "diphone/gntradutor.h"
+#include "support/fifo.h"
 #include "synth_fixture.h"
 
 namespace {
@@ -19,6 +20,13 @@ struct StartCase {
   int result;
   bool needs_translator;  // the result comes from the rule translator's loading
 };
+
+void Folder(const std::string& path) { fs::create_directory(path); }
+void Fifo(const std::string& path) { testsupport::MakeFifo(path); }
+void Replace(const std::string& path, void (*make)(const std::string&)) {
+  fs::remove(path);
+  make(path);
+}
 
 const StartCase kCases[] = {
     {"everything present", [](const synthtest::Voice&) {}, 0, false},
@@ -55,6 +63,13 @@ const StartCase kCases[] = {
      [](const synthtest::Voice& v) { fs::rename(v.diphones + "/TESTE.IND", v.diphones + "/TESTES.IND"); }, 1, false},
     {"no rules", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/regras.rgr"); }, 2, true},
     {"no respellings", [](const synthtest::Voice& v) { fs::remove(v.diphones + "/portug.exc"); }, 2, true},
+    // A folder or a FIFO where a file belongs counts as missing, at once.
+    {"index is a folder", [](const synthtest::Voice& v) { Replace(v.diphones + "/TESTE.IND", Folder); }, 1, false},
+    {"index is a FIFO", [](const synthtest::Voice& v) { Replace(v.diphones + "/TESTE.IND", Fifo); }, 1, false},
+    {"data file is a folder", [](const synthtest::Voice& v) { Replace(v.diphones + "/TESTE.DIF", Folder); }, 1, false},
+    {"data file is a FIFO", [](const synthtest::Voice& v) { Replace(v.diphones + "/TESTE.DIF", Fifo); }, 1, false},
+    {"rules are a folder", [](const synthtest::Voice& v) { Replace(v.diphones + "/regras.rgr", Folder); }, 2, true},
+    {"respellings are a FIFO", [](const synthtest::Voice& v) { Replace(v.diphones + "/portug.exc", Fifo); }, 2, true},
 };
 
 void CheckStart(bool translator_cases) {

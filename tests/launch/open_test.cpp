@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -48,33 +49,51 @@ const OpenCase kCases[] = {
     {"WwwWithoutBrowserGoesToDesktop", "www.exemplo.com.br", {}, true, "www.exemplo.com.br", ""},
     // Upper case is no address: typed by its first dot, here COM, a program.
     {"UpperHttpIsNoAddress", "HTTP://EXEMPLO.COM", kBrowser, false, "/home/ana/docs/HTTP://EXEMPLO.COM", ""},
-    {"UpperHttpTypedByDot", "HTTP://x.txt", {{"PROG.TXT", "gedit"}}, false, "gedit", "HTTP://x.txt"},
-    {"UpperWwwIsNoAddress", "WWW.X.ORG", {{"PROG.X.O", "nada"}}, false, "nada", "WWW.X.ORG"},
+    {"UpperHttpTypedByDot", "HTTP://x.txt", {{"PROG.TXT", "gedit"}}, false, "gedit", "./HTTP://x.txt"},
+    {"UpperWwwIsNoAddress", "WWW.X.ORG", {{"PROG.X.O", "nada"}}, false, "nada", "./WWW.X.ORG"},
     {"ProgramInCurrentDirectory", "calc.exe", kBrowser, false, "/home/ana/docs/calc.exe", ""},
     {"ProgramTypeInUpperCase", "Jogo.CoM", {}, false, "/home/ana/docs/Jogo.CoM", ""},
     {"ProgramInSubdirectory", "bin\\calc.exe", {}, false, "/home/ana/docs/bin/calc.exe", ""},
     {"ProgramWithDrive", "c:\\x\\calc.exe", {}, false, "/x/calc.exe", ""},
     {"ProgramFromRoot", "\\x\\calc.exe", {}, false, "/x/calc.exe", ""},
     {"ProgramLinuxAbsolute", "/opt/x/calc.exe", {}, false, "/opt/x/calc.exe", ""},
-    {"DocumentWithProgram", "carta.txt", {{"PROG.TXT", "c:\\prog\\editor"}}, false, "/prog/editor", "carta.txt"},
-    {"DocumentWithoutProgram", "carta.txt", {}, true, "carta.txt", ""},
-    {"DocumentWithEmptyProgram", "carta.txt", {{"PROG.TXT", ""}}, true, "carta.txt", ""},
-    {"DocumentPathTheWindowsWay", "cartas\\maio.txt", {}, true, "cartas/maio.txt", ""},
+    {"DocumentWithProgram", "carta.txt", {{"PROG.TXT", "c:\\prog\\editor"}}, false, "/prog/editor", "./carta.txt"},
+    {"DocumentWithoutProgram", "carta.txt", {}, true, "./carta.txt", ""},
+    {"DocumentWithEmptyProgram", "carta.txt", {{"PROG.TXT", ""}}, true, "./carta.txt", ""},
+    {"DocumentPathTheWindowsWay", "cartas\\maio.txt", {}, true, "./cartas/maio.txt", ""},
     {"TypeFromFirstDot",
      "nome.longo.doc",
      {{"PROG.LON", "abre-lon"}, {"PROG.DOC", "errado"}},
      false,
      "abre-lon",
-     "nome.longo.doc"},
-    {"ShortType", "nota.tx", {{"PROG.TX", "editor"}}, false, "editor", "nota.tx"},
-    {"NoDotTypeFromFirstThree", "leiame", {{"PROG.LEI", "leitor"}}, false, "leitor", "leiame"},
+     "./nome.longo.doc"},
+    {"ShortType", "nota.tx", {{"PROG.TX", "editor"}}, false, "editor", "./nota.tx"},
+    {"NoDotTypeFromFirstThree", "leiame", {{"PROG.LEI", "leitor"}}, false, "leitor", "./leiame"},
     {"ShellSignsStayInTheName",
      "a;b $(rm -rf x) `id` c.txt",
      {{"PROG.TXT", "editor"}},
      false,
      "editor",
-     "a;b $(rm -rf x) `id` c.txt"},
+     "./a;b $(rm -rf x) `id` c.txt"},
     {"ShellSignsInAProgramName", "x;rm -rf y.exe", {}, false, "/home/ana/docs/x;rm -rf y.exe", ""},
+    // A document never reaches a program as an option or a command: it is
+    // a path, absolute or beginning with ./.
+    {"DashedDocumentIsAPath", "-x.txt", {}, true, "./-x.txt", ""},
+    {"DriveBeforeADash", "d:--help", {}, true, "/home/ana/docs/--help", ""},
+    {"WordAProgramWouldRun", "+!touch${IFS}x;.txt", {{"PROG.TXT", "vim"}}, false, "vim", "./+!touch${IFS}x;.txt"},
+    {"DocumentFromTheRootStaysAbsolute", "c:\\x\\carta.txt", {{"PROG.TXT", "vim"}}, false, "vim", "/x/carta.txt"},
+    // A program named with a drive or a folder runs from that place only.
+    {"DriveWithoutFolderIsTheCurrentFolder", "c:a.exe", {}, false, "/home/ana/docs/a.exe", ""},
+    {"ConfiguredProgramWithDrive",
+     "carta.txt",
+     {{"PROG.TXT", "c:editor"}},
+     false,
+     "/home/ana/docs/editor",
+     "./carta.txt"},
+    // Relative names stay relative to the current folder; ./ and ../ give no type.
+    {"ProgramInTheFolderAbove", "../x.exe", {}, false, "/home/ana/docs/../x.exe", ""},
+    {"ProgramHereWithDot", ".\\x.exe", {}, false, "/home/ana/docs/./x.exe", ""},
+    {"DocumentInTheFolderAbove", "../carta.txt", {{"PROG.TXT", "vim"}}, false, "vim", "./../carta.txt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ResolveCases, ::testing::ValuesIn(kCases),
@@ -112,7 +131,7 @@ TEST(OpenTarget, DocumentGoesToTheDesktopAndProgramsRunWithOneArgument) {
   gnopen::OpenTarget("carta;rm x.txt");
   gnopen::OpenTarget("");
   platform::SetLauncher(nullptr);
-  EXPECT_EQ(r.documents, (std::vector<std::string>{"carta;rm x.txt"}));
+  EXPECT_EQ(r.documents, (std::vector<std::string>{"./carta;rm x.txt"}));
   EXPECT_TRUE(r.runs.empty());
 }
 
@@ -179,6 +198,27 @@ TEST(OpenTarget, ProgramInAnAccentedCurrentDirectory) {
   fs::current_path(back);
   ASSERT_EQ(r.runs.size(), 1u);
   EXPECT_EQ(platform::Cp1252ToUtf8(r.runs[0][0]), dir + "/jogo.exe");
+}
+
+// c:a.exe is a.exe of the current folder: a program of that name on PATH
+// must not run instead.
+TEST(OpenTarget, ProgramWithADriveIsNeverLookedUpOnPath) {
+  std::string dir = testsupport::TempDir("launch");
+  fs::create_directories(dir + "/bin");
+  fs::create_directories(dir + "/here");
+  testsupport::WriteFile(dir + "/bin/a.exe", "#!/bin/sh\ntouch \"" + dir + "/ran\"\n");
+  chmod((dir + "/bin/a.exe").c_str(), 0755);
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir + "/bin:" + path).c_str(), 1);
+  fs::path back = fs::current_path();
+  fs::current_path(dir + "/here");
+  platform::SetLauncher(&platform::RealLauncher());
+  gnopen::OpenTarget("c:a.exe");
+  platform::WaitLaunched();
+  platform::SetLauncher(nullptr);
+  fs::current_path(back);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_FALSE(fs::exists(dir + "/ran"));
 }
 
 TEST(RealLauncher, MissingProgramIsReported) {

@@ -406,7 +406,7 @@ TEST_F(EditFieldTest, F12JustAfterAWordOpensIt) {
   fieldtest::Schedule({"key End", "key F12", "key Enter"});
   std::string text = "ver carta.txt";
   gnedit::EditField(text, 1, 5, true, 40, 40);
-  EXPECT_EQ(platform::Launched(), (std::vector<std::vector<std::string>>{{"carta.txt"}}));
+  EXPECT_EQ(platform::Launched(), (std::vector<std::vector<std::string>>{{"./carta.txt"}}));
 }
 
 TEST_F(EditFieldTest, ReadLineEchoEscBlanksWhatWasTyped) {

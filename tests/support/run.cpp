@@ -106,7 +106,8 @@ Started StartProgram(const RunOptions& o) {
                                   "GARNEL_DATA_ROOT=" + (o.data_root.empty() ? DataRootFor(dir) : o.data_root),
                                   "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
                                   "LANG=C.UTF-8"};
-  for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR"})
+  for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR",
+                           "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
   for (const auto& [key, value] : o.env) {
     std::erase_if(env, [&key](const std::string& e) { return e.rfind(key + "=", 0) == 0; });

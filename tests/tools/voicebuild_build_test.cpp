@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/wavhdr.h"
+#include "support/fifo.h"
 #include "support/run.h"
 #include "tools/voicebuild.h"
 
@@ -115,6 +116,21 @@ TEST(VoiceBuild, OwnRecordingStandsInForTheSpokenClip) {
   voicebuild::Result bad = BuildTree(t);
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.message.find("gravação"), std::string::npos) << bad.message;
+}
+
+// A folder or a FIFO named as a recording is no recording: the spoken clip
+// is made, and the build neither stops nor hangs.
+TEST(VoiceBuild, FolderOrFifoInTheRecordingsIsNoRecording) {
+  Tree t = MakeTree("vb-odd");
+  fs::create_directories(t.src + "/gravacoes/_zero.wav");
+  testsupport::MakeFifo(t.src + "/gravacoes/_97.wav");
+  voicebuild::Result r = BuildTree(t);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_GT(Samples(t.out + "/som/letras/_zero.wav").size(), 1000u);
+  EXPECT_GT(Samples(t.out + "/som/letras/_97.wav").size(), 1000u);
+  std::vector<int16_t> samples;
+  int rate = 0;
+  EXPECT_FALSE(voicebuild::ReadPcmWave(t.src + "/gravacoes/_zero.wav", &samples, &rate));
 }
 
 TEST(VoiceBuild, ThePlainBrazilianVoiceServesWithoutMbrola) {

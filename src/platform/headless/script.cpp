@@ -1,13 +1,13 @@
 // The input script: one command a line, turned into events on the clock.
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/surface.h"
 #include "platform/keys.h"
@@ -75,10 +75,37 @@ void Down(const KeySpec& k) {
 
 void Up(const KeySpec& k) { PostMessage({SystemKey(k) ? MsgType::SysKeyUp : MsgType::KeyUp, k.vk, 0, k.mods}); }
 
+// Virtual time a script may reach: about thirty years, far inside what
+// the clock's arithmetic holds.
+constexpr uint64_t kMaxScriptMs = 1000000000000ull;
+
+// Up to max_digits decimal digits at *pos, then the separator sep (or the
+// end when sep is 0).
+bool Field(const std::string& text, size_t* pos, size_t max_digits, char sep, int* value) {
+  size_t start = *pos;
+  int v = 0;
+  while (*pos < text.size() && *pos - start < max_digits && text[*pos] >= '0' && text[*pos] <= '9')
+    v = v * 10 + (text[(*pos)++] - '0');
+  if (*pos == start) return false;
+  if (sep ? (*pos >= text.size() || text[*pos] != sep) : *pos != text.size()) return false;
+  if (sep) ++*pos;
+  *value = v;
+  return true;
+}
+
+// YYYY-MM-DD HH:MM:SS, a real date of the years 1 to 9999.
 bool ParseClock(const std::string& text, int64_t* epoch) {
-  std::tm tm{};
+  size_t p = 0;
   int y, mo, d, h, mi, s;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
+  if (!Field(text, &p, 4, '-', &y) || !Field(text, &p, 2, '-', &mo) || !Field(text, &p, 2, ' ', &d) ||
+      !Field(text, &p, 2, ':', &h) || !Field(text, &p, 2, ':', &mi) || !Field(text, &p, 2, 0, &s))
+    return false;
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59 ||
+      s > 59)
+    return false;
+  std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
   tm.tm_mday = d;
@@ -107,11 +134,12 @@ bool Start(const std::string& script_path, std::string* error) {
   ParseClock("2024-01-01 12:00:00", &start_epoch);
   SetWallClock(start_epoch);
   if (script_path.empty()) return true;
-  std::ifstream in(script_path);
-  if (!in) {
+  std::string text;
+  if (!ReadRegularFile(script_path, &text)) {
     if (error) *error = "Não foi possível abrir o roteiro " + script_path;
     return false;
   }
+  std::istringstream in(text);
   uint64_t t = 0;
   std::string raw;
   int line_no = 0;
@@ -123,6 +151,10 @@ bool Start(const std::string& script_path, std::string* error) {
     if (cmd.empty() || cmd[0] == '#') continue;
     auto bad = [&] {
       if (error) *error = script_path + ":" + std::to_string(line_no) + ": comando inválido: " + raw;
+      return false;
+    };
+    auto out_of_range = [&] {
+      if (error) *error = script_path + ":" + std::to_string(line_no) + ": valor fora do intervalo: " + raw;
       return false;
     };
     if (cmd == "type") {
@@ -158,13 +190,18 @@ bool Start(const std::string& script_path, std::string* error) {
       else
         Schedule(t, [k] { Up(k); });
     } else if (cmd == "wait") {
-      char* end = nullptr;
-      long ms = std::strtol(rest.c_str(), &end, 10);
-      if (rest.empty() || *end || ms < 0) return bad();
-      t += static_cast<uint64_t>(ms);
+      // Digits only; the whole script stays within kMaxScriptMs.
+      if (rest.empty() || rest.find_first_not_of("0123456789") != std::string::npos) return bad();
+      uint64_t ms = 0;
+      for (char c : rest) {
+        ms = ms * 10 + static_cast<uint64_t>(c - '0');
+        if (ms > kMaxScriptMs - t) return out_of_range();
+      }
+      t += ms;
     } else if (cmd == "clock") {
       int64_t epoch;
-      if (!ParseClock(rest, &epoch)) return bad();
+      if (!ParseClock(rest, &epoch))
+        return rest.find_first_not_of("0123456789-: ") == std::string::npos ? out_of_range() : bad();
       Schedule(t, [epoch] { SetWallClock(epoch); });
     } else if (cmd == "clipboard") {
       std::string text = Utf8ToCp1252(rest);

@@ -20,10 +20,20 @@ bool IsWebAddress(const std::string& t) {
   return StartsWith(t, "http://") || StartsWith(t, "https://") || StartsWith(t, "www.");
 }
 
+// A leading ./ or ../ names a folder, not a type.
+size_t RelativePrefix(const std::string& t) {
+  size_t i = 0;
+  for (;;) {
+    size_t dots = t.find_first_not_of('.', i) - i;
+    if ((dots != 1 && dots != 2) || i + dots >= t.size() || (t[i + dots] != '/' && t[i + dots] != '\\')) return i;
+    i += dots + 1;
+  }
+}
+
 // The three characters after the first dot, or the first three when there
 // is no dot, upper-cased.
 std::string FileType(const std::string& t) {
-  size_t dot = t.find('.');
+  size_t dot = t.find('.', RelativePrefix(t));
   std::string type = dot == std::string::npos ? t.substr(0, 3) : t.substr(dot + 1, 3);
   return gnwin::UpperText(type);
 }
@@ -32,6 +42,25 @@ std::string FileType(const std::string& t) {
 bool IsAbsolute(const std::string& t) {
   if (t.size() >= 2 && t[1] == ':' && std::isalpha(static_cast<unsigned char>(t[0]))) return true;
   return !t.empty() && (t[0] == '\\' || t[0] == '/');
+}
+
+bool HasDrive(const std::string& t) {
+  return t.size() >= 2 && t[1] == ':' && std::isalpha(static_cast<unsigned char>(t[0]));
+}
+
+// A name as a Linux path. A drive without a folder after it (c:a.exe)
+// means the current folder of that drive: here the current folder, never
+// a bare name that PATH would be searched for.
+std::string LocalName(const std::string& t, const std::string& cwd) {
+  if (HasDrive(t) && t.size() > 2 && t[2] != '\\' && t[2] != '/') return gnwin::LocalPath(cwd + "/" + t.substr(2));
+  return gnwin::LocalPath(t);
+}
+
+// A document as a path no program can take for an option or a command:
+// absolute, or beginning with ./ (so -x and +cmd stay file names).
+std::string DocumentPath(const std::string& t, const std::string& cwd) {
+  std::string p = LocalName(t, cwd);
+  return !p.empty() && p[0] == '/' ? p : "./" + p;
 }
 
 }  // namespace
@@ -48,14 +77,14 @@ Target ResolveTarget(const std::string& text, const std::string& cwd,
       target.program = t;
       target.argument.clear();
     } else {
-      target.program = gnwin::LocalPath(target.program);
+      target.program = LocalName(target.program, cwd);
     }
     return target;
   }
   std::string type = FileType(t);
   if (type == "EXE" || type == "COM") {
     if (IsAbsolute(t)) {
-      target.program = gnwin::LocalPath(t);
+      target.program = LocalName(t, cwd);
     } else {
       std::string d = cwd;
       if (d.empty() || (d.back() != '/' && d.back() != '\\')) d += '/';
@@ -66,10 +95,10 @@ Target ResolveTarget(const std::string& text, const std::string& cwd,
   std::string program = config("PROG." + type);
   if (program.empty()) {
     target.document = true;
-    target.program = gnwin::LocalPath(t);
+    target.program = DocumentPath(t, cwd);
   } else {
-    target.program = gnwin::LocalPath(program);
-    target.argument = gnwin::LocalPath(t);
+    target.program = LocalName(program, cwd);
+    target.argument = DocumentPath(t, cwd);
   }
   return target;
 }

@@ -331,6 +331,9 @@ void OpenWord(Field& f, uint8_t) {
   std::string word = f.text.substr(static_cast<size_t>(l - 1), static_cast<size_t>(r - l));
   static const char* kWrapping = "\"(*-.<=>[_{";
   size_t b = word.find_first_not_of(kWrapping);
+  // The dots of ./ and ../ belong to the name: ../x.exe is no /x.exe.
+  if (b != std::string::npos && (word[b] == '/' || word[b] == '\\'))
+    while (b > 0 && word[b - 1] == '.') --b;
   word = b == std::string::npos ? "" : word.substr(b, word.find_last_not_of(kWrapping) - b + 1);
   if (word.empty())
     gnwin::ErrorBuzz();

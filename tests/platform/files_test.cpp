@@ -1,0 +1,73 @@
+// Reading files: a folder, a FIFO or a device in place of a file counts
+// as missing, at once, and nothing is thrown.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/profile.h"
+#include "support/fifo.h"
+#include "support/run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class RegularFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testsupport::TempDir("files");
+    testsupport::WriteFile(dir_ + "/plain", "abc");
+    testsupport::WriteFile(dir_ + "/empty", "");
+    fs::create_directory(dir_ + "/folder");
+    testsupport::MakeFifo(dir_ + "/fifo");
+  }
+  std::string dir_;
+};
+
+TEST_F(RegularFiles, OnlyRegularFilesOpenAndNothingBlocks) {
+  struct Case {
+    const char* name;
+    bool opens;
+    std::string bytes;
+  };
+  const Case kCases[] = {{"plain", true, "abc"},   {"empty", true, ""},       {"missing", false, ""},
+                         {"folder", false, ""},    {"fifo", false, ""},       {"/dev/zero", false, ""},
+                         {"/dev/null", false, ""}, {"plain/below", false, ""}};
+  for (const Case& c : kCases) {
+    std::string path = c.name[0] == '/' ? std::string(c.name) : dir_ + "/" + c.name;
+    auto start = Clock::now();
+    std::string bytes = "left over";
+    EXPECT_EQ(platform::ReadRegularFile(path, &bytes), c.opens) << c.name;
+    EXPECT_EQ(bytes, c.bytes) << c.name;
+    std::FILE* f = platform::OpenRegularFile(path);
+    EXPECT_EQ(f != nullptr, c.opens) << c.name;
+    if (f) {
+      char got[8] = {};
+      size_t n = std::fread(got, 1, sizeof got, f);
+      EXPECT_EQ(std::string(got, n), c.bytes) << c.name;
+      std::fclose(f);
+    }
+    EXPECT_LT(SecondsSince(start), 1.0) << c.name << " held the reader";
+  }
+}
+
+TEST_F(RegularFiles, ProfileInAFolderOrAFifoGivesTheDefaultAtOnce) {
+  setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+  fs::create_directories(dir_ + "/config/garnel/GARNEL.INI");
+  testsupport::MakeFifo(dir_ + "/config/garnel/OUTRO.INI");
+  for (const char* file : {"GARNEL.INI", "OUTRO.INI"}) {
+    auto start = Clock::now();
+    EXPECT_EQ(platform::GetPrivateProfileString("TRADUTOR", "VELOCIDADE", "3", file), "3") << file;
+    EXPECT_LT(SecondsSince(start), 1.0) << file << " held the reader";
+  }
+}
+
+}  // namespace
