@@ -1,5 +1,6 @@
 #include "config/gnconfig.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/files.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kFileName = "GARNEL.INI";
 
 ConfigState& State() {
-  static ConfigState s{platform::CurrentDirectory(), {}};
+  static ConfigState s{platform::CurrentDirectory()};
   return s;
 }
 
@@ -23,21 +24,20 @@ std::string Base(const std::string& file) {
   return base;
 }
 
-// A setting taken beyond its range would make a phrase gigabytes long,
-// read into the next units or stay silent for days.
-int32_t Bounded(const std::string& key, int32_t v, int32_t lo, int32_t hi) {
-  if (v >= lo && v <= hi) return v;
-  int32_t bound = v < lo ? lo : hi;
-  std::string text = "GARNEL.INI: " + key + "=" + std::to_string(v) + " fora do intervalo de " + std::to_string(lo) +
-                     " a " + std::to_string(hi) + "; usado " + std::to_string(bound);
-  if (State().warned.insert(text).second) platform::Warn(text);
-  return bound;
+// Whole: nothing follows the digits (the number may still be too large).
+bool Whole(const std::string& text) { return platform::ScanInteger(text).Whole(text); }
+
+void Warn(const std::string& section, const std::string& key, const std::string& value, const std::string& problem) {
+  if (!problem.empty()) platform::WarnSetting(ConfigFile(), section, key, value, problem);
 }
 
 }  // namespace
 
 ConfigState& Config() { return State(); }
-void StartConfig() { State() = ConfigState{platform::CurrentDirectory(), {}}; }
+void StartConfig() {
+  State() = ConfigState{platform::CurrentDirectory()};
+  platform::ForgetSettingWarnings();
+}
 
 const std::string& ProgramDirectory() { return State().program_directory; }
 
@@ -81,47 +81,73 @@ int32_t ReadInteger(const std::string& text, bool* valid) {
 
 bool ReadYesNo(const std::string& text) { return !text.empty() && text[0] != 'N' && text[0] != 'n'; }
 
+bool ConfigYesNo(const std::string& section, const std::string& key) {
+  std::string text = ConfigValue(section, key);
+  bool yes = ReadYesNo(text);
+  Warn(section, key, text, platform::YesNoProblem(text, yes));
+  return yes;
+}
+
 SpeedSettings ReadSpeedSettings(int32_t speed) {
   const std::string n = std::to_string(speed);
-  auto value = [&](const char* key) { return ConfigValue("SINTETIZADOR", key + n); };
-  // The value when it reads as a whole number, else the default.
-  auto number = [&](const char* key, int32_t def) {
+  // A number within 0..hi: one that does not read as a whole number gives
+  // def (or, with partial, the value read so far); beyond the range, the
+  // nearest bound. A setting taken beyond its range would make a phrase
+  // gigabytes long, read into the next units or stay silent for days.
+  auto number = [&](const char* name, int32_t def, int32_t hi, bool partial = false) {
+    const std::string key = name + n;
+    const std::string text = ConfigValue("SINTETIZADOR", key);
     bool ok = false;
-    int32_t v = ReadInteger(value(key), &ok);
-    return ok ? v : def;
+    int32_t v = ReadInteger(text, &ok);
+    int32_t used = ok || partial ? std::clamp(v, 0, hi) : def;
+    if (!text.empty()) Warn("SINTETIZADOR", key, text, platform::NumberProblem(Whole(text), v, 0, hi, used));
+    return used;
   };
   SpeedSettings s;
   // Without a name the synthesizer could not start: the installation's
   // database for this speed stands in.
-  s.database = value("DIFONES").substr(0, 8);
+  s.database = ConfigValue("SINTETIZADOR", "DIFONES" + n).substr(0, 8);
   if (s.database.empty()) s.database = "DIFONES" + n;
-  auto bounded = [&](const char* key, int32_t v, int32_t hi) { return Bounded(key + n, v, 0, hi); };
-  s.cut = bounded("CORTEFON", ReadInteger(value("CORTEFON")), kMaxUnitCut);
-  s.keep = bounded("SOBRAFON", number("SOBRAFON", 0), kMaxUnitCut);
-  s.word_pause = bounded("INTERPAL", number("INTERPAL", 0), kMaxWordPause);
-  s.cut_speech = ReadYesNo(value("CORTAFALA"));
-  s.fast_rate = ReadYesNo(value("RAPIDINHO"));
-  s.pause_full_stop = bounded("PAUSAPONTO", number("PAUSAPONTO", 250), kMaxPunctuationPause);
-  s.pause_comma = bounded("PAUSAVIRG", number("PAUSAVIRG", 150), kMaxPunctuationPause);
-  s.pause_colon = bounded("PAUSADOISPONTOS", number("PAUSADOISPONTOS", 200), kMaxPunctuationPause);
+  s.cut = number("CORTEFON", 0, kMaxUnitCut, true);
+  s.keep = number("SOBRAFON", 0, kMaxUnitCut);
+  s.word_pause = number("INTERPAL", 0, kMaxWordPause);
+  s.cut_speech = ConfigYesNo("SINTETIZADOR", "CORTAFALA" + n);
+  s.fast_rate = ConfigYesNo("SINTETIZADOR", "RAPIDINHO" + n);
+  s.pause_full_stop = number("PAUSAPONTO", 250, kMaxPunctuationPause);
+  s.pause_comma = number("PAUSAVIRG", 150, kMaxPunctuationPause);
+  s.pause_colon = number("PAUSADOISPONTOS", 200, kMaxPunctuationPause);
   return s;
 }
 
 int32_t SessionSpeed(int32_t speed) {
-  if (speed <= 0) speed = ReadInteger(ConfigValue("TRADUTOR", "VELOCIDADE"));
-  if (speed < 1 || speed > 5) speed = 3;
+  if (speed > 0) return speed >= 1 && speed <= 5 ? speed : 3;
+  const std::string text = ConfigValue("TRADUTOR", "VELOCIDADE");
+  int32_t read = ReadInteger(text);
+  speed = read >= 1 && read <= 5 ? read : 3;
+  if (!text.empty()) Warn("TRADUTOR", "VELOCIDADE", text, platform::NumberProblem(Whole(text), read, 1, 5, speed));
   return speed;
 }
 
 EngineSettings ReadEngineSettings() {
   EngineSettings e;
-  e.use_engine = ReadYesNo(ConfigValue("TRADUTOR", "SAPI"));
+  e.use_engine = ConfigYesNo("TRADUTOR", "SAPI");
   if (!e.use_engine) return e;
-  e.voice = ReadInteger(ConfigValue("SERVFALA", "VOZ"));
-  e.speed = ReadInteger(ConfigValue("SERVFALA", "VELOCIDADE"));
-  e.pitch = ReadInteger(ConfigValue("SERVFALA", "TOM"));
-  e.type = ReadInteger(ConfigValue("SERVFALA", "TIPOSAPI"));
-  if (e.type != 4 && e.speed > 10) e.speed = 0;
+  // The value read so far counts, whatever follows it.
+  auto number = [](const char* key) {
+    const std::string text = ConfigValue("SERVFALA", key);
+    int32_t v = ReadInteger(text);
+    if (!text.empty()) Warn("SERVFALA", key, text, platform::NumberProblem(Whole(text), v, INT32_MIN, INT32_MAX, v));
+    return v;
+  };
+  e.voice = number("VOZ");
+  e.speed = number("VELOCIDADE");
+  e.pitch = number("TOM");
+  e.type = number("TIPOSAPI");
+  if (e.type != 4 && e.speed > 10) {
+    Warn("SERVFALA", "VELOCIDADE", ConfigValue("SERVFALA", "VELOCIDADE"),
+         "acima de 10, o maior com TIPOSAPI=" + std::to_string(e.type) + "; usado 0");
+    e.speed = 0;
+  }
   return e;
 }
 

@@ -3,7 +3,6 @@
 // session as the configuration gives them.
 #pragma once
 #include <cstdint>
-#include <set>
 #include <string>
 
 namespace gnconfig {
@@ -15,6 +14,9 @@ std::string ConfigValue(const std::string& section, const std::string& key);
 // up to the first other character is returned either way.
 int32_t ReadInteger(const std::string& text, bool* valid = nullptr);
 bool ReadYesNo(const std::string& text);
+// A yes/no key read with ReadYesNo; a value that is neither S nor N is
+// warned about, with what it counts as.
+bool ConfigYesNo(const std::string& section, const std::string& key);
 
 // GARNEL.INI of the system directory when it exists, else of the program
 // directory.
@@ -29,7 +31,6 @@ constexpr int kMaxExpansions = 16;
 
 struct ConfigState {
   std::string program_directory;  // without a trailing slash
-  std::set<std::string> warned;   // out-of-range settings already warned about
 };
 ConfigState& Config();
 // Module start, at the start of a program (and the reset of tests): the
@@ -40,9 +41,13 @@ void StartConfig();
 // The current directory when the module started, without a trailing slash.
 const std::string& ProgramDirectory();
 
+// Every number and yes/no the configuration reads here that cannot be used
+// as written is warned about (platform::WarnSetting), naming the file, the
+// key and the value, and takes what the reading gives.
+
 // The keys of section SINTETIZADOR for one speed, read as the session
 // hands them on. A number outside the range that makes sense for it
-// becomes the nearest bound, with a warning (once for each key and value).
+// becomes the nearest bound.
 struct SpeedSettings {
   std::string database;           // DIFONESn, first 8 characters; missing or empty: "DIFONESn"
   int32_t cut = 0;                // CORTEFONn, the value read so far even when invalid
@@ -61,10 +66,11 @@ constexpr int32_t kMaxUnitCut = 65535;          // CORTEFONn, SOBRAFONn, samples
 constexpr int32_t kMaxWordPause = 5 * 11025;    // INTERPALn, samples
 constexpr int32_t kMaxPunctuationPause = 5000;  // PAUSAPONTOn, PAUSAVIRGn, PAUSADOISPONTOSn, ms
 
-// VELOCIDADE of TRADUTOR when speed is 0 or less; 3 when outside 1-5.
+// VELOCIDADE of TRADUTOR (the value read so far) when speed is 0 or less;
+// 3 when outside 1-5.
 int32_t SessionSpeed(int32_t speed);
 
-// SAPI of TRADUTOR and the keys of SERVFALA.
+// SAPI of TRADUTOR and the keys of SERVFALA (each the value read so far).
 struct EngineSettings {
   bool use_engine = false;
   int32_t voice = 0, speed = 0, pitch = 0, type = 0;

@@ -68,7 +68,8 @@ int LeadingNumber(const std::string& text, bool* whole) {
   return static_cast<int>(n.negative ? -v : v);
 }
 
-void ParseColourTable(const std::string& value, int table[16]) {
+void ParseColourTable(const std::string& value, int table[16], std::string* problem) {
+  std::string said;
   for (int i = 0; i < 16; ++i) table[i] = i;
   if (value.empty()) return;
   size_t pos = 0;
@@ -77,30 +78,84 @@ void ParseColourTable(const std::string& value, int table[16]) {
     std::string item = value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     bool whole;
     table[i] = LeadingNumber(item, &whole);
-    if (!whole || comma == std::string::npos) return;
+    if (said.empty() && (table[i] < 0 || table[i] > 15))
+      said = "item " + std::to_string(i + 1) + " fora do intervalo de 0 a 15; essa cor fica preta";
+    if (!whole) {
+      // Its leading number still counts; the colours after it keep their own.
+      said = "item " + std::to_string(i + 1) + " n\xe3o \xe9 um n\xfamero inteiro; usado " + std::to_string(table[i]) +
+             " e as cores seguintes ficam as pr\xf3prias";
+      break;
+    }
+    if (comma == std::string::npos) break;
     pos = comma + 1;
   }
+  if (problem) *problem = said;
 }
 
 VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   VideoSettings s;
   bool whole;
-  ParseColourTable(Setting("VIDEO", "TABCORES", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"), s.colour_table);
-  s.fixed_colours = FirstIsS(Setting("VIDEO", "CORESFIXAS", "N"), true);
-  s.slow_scroll = FirstIsS(Setting("VIDEO", "LENTO", "N"), false);
+  auto warn = [](const char* section, const char* key, const std::string& value, const std::string& problem) {
+    if (!problem.empty()) platform::WarnSetting(kIni, section, key, value, problem);
+  };
+  std::string problem;
+  std::string table = Setting("VIDEO", "TABCORES", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+  ParseColourTable(table, s.colour_table, &problem);
+  warn("VIDEO", "TABCORES", table, problem);
+  auto yes_no = [&](const char* key, const char* def, bool either_case) {
+    std::string v = Setting("VIDEO", key, def);
+    bool yes = FirstIsS(v, either_case);
+    std::string problem = platform::YesNoProblem(v, yes);
+    if (!either_case && !problem.empty() && v[0] == 's') problem = "s min\xfasculo n\xe3o liga (s\xf3 S); vale como N";
+    warn("VIDEO", key, v, problem);
+    return yes;
+  };
+  s.fixed_colours = yes_no("CORESFIXAS", "N", true);
+  s.slow_scroll = yes_no("LENTO", "N", false);
+  // Either colour may be any number: the first attribute is back x 16 +
+  // fore as a byte, so a number beyond 15 colours the other half too.
   std::string back = Setting("VIDEO", "CORFUNDO", "0");
   s.background = back.empty() ? 0 : LeadingNumber(back, &whole);
+  bool back_whole = back.empty() || whole;
   std::string fore = Setting("VIDEO", "CORLETRA", "15");
   s.foreground = fore.empty() ? 7 : LeadingNumber(fore, &whole);
+  bool fore_whole = fore.empty() || whole;
+  uint8_t attr = InitialTextAttr(s);
+  std::string colours =
+      "; o texto come\xe7"
+      "a com a cor " +
+      std::to_string(attr & 15) + " em fundo " + std::to_string(attr >> 4);
+  auto colour = [&](const char* key, const std::string& v, int n, bool w) {
+    std::string p = platform::NumberProblem(w, n, 0, 15, n);
+    if (!p.empty()) warn("VIDEO", key, v, p.substr(0, p.find(';')) + colours);
+  };
+  colour("CORFUNDO", back, s.background, back_whole);
+  colour("CORLETRA", fore, s.foreground, fore_whole);
   std::string zoom = Setting("VIDEO", "AMPLIF", "2");
   s.zoom = zoom.empty() ? 0 : static_cast<unsigned char>(zoom[0]) & 7;
+  if (!zoom.empty() && (zoom.size() > 1 || zoom[0] < '0' || zoom[0] > '7'))
+    warn("VIDEO", "AMPLIF", zoom,
+         "n\xe3o \xe9 um algarismo de 0 a 7 (s\xf3 o primeiro caractere conta); usado " + std::to_string(s.zoom));
   s.face = Setting("VIDEO", "FONTE", "Lucida Console");
   s.char_width = SizeSetting("LARGURALETRA", work_area.w, 1024, 13);
   s.char_height = SizeSetting("ALTURALETRA", work_area.h, 734, 28);
-  s.weight = LeadingNumber(Setting("VIDEO", "PESOLETRA", "700"), &whole);
-  s.normal_size = FirstIsS(Setting("VIDEO", "CANTOTELA", "SIM"), true);
+  for (auto [key, size] : {std::pair{"LARGURALETRA", s.char_width}, {"ALTURALETRA", s.char_height}}) {
+    std::string v = Setting("VIDEO", key, "");
+    if (!v.empty()) {
+      LeadingNumber(v, &whole);
+      warn("VIDEO", key, v, platform::NumberProblem(whole, size, INT_MIN, INT_MAX, size));
+    }
+  }
+  std::string weight = Setting("VIDEO", "PESOLETRA", "700");
+  s.weight = LeadingNumber(weight, &whole);
+  // The font's weights go from 1 to 1000; 0 is the normal one.
+  warn("VIDEO", "PESOLETRA", weight, platform::NumberProblem(whole, s.weight, 0, 1000, std::clamp(s.weight, 0, 1000)));
+  s.normal_size = yes_no("CANTOTELA", "SIM", true);
   std::string mode = Setting("BRAILLE", "MODO", "0");
   s.braille_mode = mode.empty() ? 0 : static_cast<unsigned char>(mode[0]) & 3;
+  if (!mode.empty() && (mode.size() > 1 || mode[0] < '0' || mode[0] > '2'))
+    warn("BRAILLE", "MODO", mode,
+         "n\xe3o \xe9 0, 1 nem 2; usado o modo " + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
   return s;
 }
 

@@ -23,9 +23,12 @@ struct VideoSettings {
 };
 
 // [VIDEO] and [BRAILLE] of GARNEL.INI; sizes from the work area when unset.
+// A value that cannot be used as written keeps what its reading gives and
+// is warned about (platform::WarnSetting).
 VideoSettings ReadVideoSettings(const platform::Rect& work_area);
-// TABCORES: item by item up to the first that is not a whole number.
-void ParseColourTable(const std::string& value, int table[16]);
+// TABCORES: item by item up to the first that is not a whole number. What
+// is wrong with the value, if anything, goes to *problem.
+void ParseColourTable(const std::string& value, int table[16], std::string* problem = nullptr);
 // A number as the settings read it: blanks, a sign and digits; *whole is
 // false when something else follows (the leading number still counts).
 int LeadingNumber(const std::string& text, bool* whole);

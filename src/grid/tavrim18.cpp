@@ -195,7 +195,7 @@ void StartUp() {
   for (auto& g : grid.cells)
     for (int32_t& c : g) c = EMPTY_CELL;
   gnwin::SpeakText("Tavrim 18");
-  grid.saving = gnconfig::ReadYesNo(gnconfig::ConfigValue("TAVRIM18", "GUARDARGRADES"));
+  grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
 }
 

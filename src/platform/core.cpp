@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/profile.h"
 #include "platform/trace.h"
 #include "platform/wave_out.h"
 
@@ -46,6 +47,7 @@ bool Init(const Options& opts, std::string* error) {
     c.queue.clear();
     c.key_mods = 0;
   }
+  ForgetSettingWarnings();
   c.start = std::chrono::steady_clock::now();
   c.exiting = false;
   c.headless = opts.headless;

@@ -1,11 +1,13 @@
 #include "platform/profile.h"
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/trace.h"
 
 namespace platform {
 namespace {
@@ -34,7 +36,49 @@ bool IsUtf8Text(const std::string& s) {
   return wide;
 }
 
+// A bare name is the system directory's; \\ is a folder separator.
+std::string ProfilePath(const std::string& file) {
+  std::string path = file;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.find('/') == std::string::npos) path = SystemDirectory() + path;
+  return path;
+}
+
+std::set<std::string>& Warned() {
+  static std::set<std::string> warned;
+  return warned;
+}
+
 }  // namespace
+
+void WarnSetting(const std::string& file, const std::string& section, const std::string& key, const std::string& value,
+                 const std::string& problem) {
+  std::string path = ProfilePath(file);
+  const char* home = std::getenv("HOME");
+  if (home && *home && path.rfind(std::string(home) + "/", 0) == 0) path = "~" + path.substr(std::string(home).size());
+  // The path is the system's, in UTF-8; the rest is the system's own text.
+  std::string text = Utf8ToCp1252(path) + ": [" + section + "] " + key + "=" + value + " " + problem;
+  if (!Warned().insert(text).second) return;
+  Warn(text);
+}
+
+void ForgetSettingWarnings() { Warned().clear(); }
+
+std::string NumberProblem(bool whole, int64_t read, int64_t lo, int64_t hi, int64_t used) {
+  std::string then = "; usado " + std::to_string(used);
+  if (!whole) return "n\xe3o \xe9 um n\xfamero inteiro" + then;
+  if (read < lo || read > hi) return "fora do intervalo de " + std::to_string(lo) + " a " + std::to_string(hi) + then;
+  return "";
+}
+
+std::string YesNoProblem(const std::string& value, bool read_as) {
+  if (value.empty()) return "";
+  char first = value[0];
+  bool yes = first == 'S' || first == 's', no = first == 'N' || first == 'n';
+  if ((yes && read_as) || (no && !read_as)) return "";
+  return std::string(yes || no ? "lido como " : "n\xe3o \xe9 S nem N; vale como ") + (read_as ? "S" : "N");
+}
 
 std::string SystemDirectory() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -48,10 +92,7 @@ std::string SystemDirectory() {
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key, const std::string& def,
                                     const std::string& file, size_t size) {
-  std::string path = file;
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  if (path.find('/') == std::string::npos) path = SystemDirectory() + path;
+  std::string path = ProfilePath(file);
   std::string result = def;
   std::string bytes;
   if (ReadRegularFile(path, &bytes)) {

@@ -1,5 +1,6 @@
 #include "platform/trace.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
@@ -64,7 +65,7 @@ void TraceQuoted(std::string_view kind, std::string_view cp1252) {
 }
 
 void Warn(std::string_view cp1252) {
-  std::fprintf(stderr, "%s\n", Cp1252ToUtf8(cp1252).c_str());
+  std::fprintf(stderr, "%s: aviso: %s\n", program_invocation_short_name, Cp1252ToUtf8(cp1252).c_str());
   TraceQuoted("warning", cp1252);
 }
 

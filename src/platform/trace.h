@@ -16,7 +16,8 @@ void TraceQuoted(std::string_view kind, std::string_view cp1252);
 std::string TraceString(std::string_view cp1252);
 void TraceClose();
 // A warning for whoever looks after the configuration, in code page 1252:
-// on standard error and as a trace line warning "TEXT".
+// on standard error after "PROGRAM: aviso: ", and as a trace line
+// warning "TEXT". Settings warn through WarnSetting (profile.h).
 void Warn(std::string_view cp1252);
 // Sees every trace line as it is made (benchmarks, in-process tests).
 void SetTraceObserver(std::function<void(std::string_view)> observer);

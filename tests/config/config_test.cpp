@@ -242,7 +242,10 @@ TEST_F(Config, SpeedSettingsOutOfRangeTakeTheNearestBound) {
   }
   platform::SetTraceObserver(nullptr);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "warning \"GARNEL.INI: PAUSADOISPONTOS3=65536 fora do intervalo de 0 a 5000; usado 5000\"");
+  EXPECT_EQ(warnings[0],
+            "warning \"" + dir_ +
+                "/config/garnel/GARNEL.INI: [SINTETIZADOR] PAUSADOISPONTOS3=0x10000 fora do intervalo de 0 a "
+                "5000; usado 5000\"");
 }
 
 TEST_F(Config, SpeedSettingsValuesGoThroughTheExpansion) {
