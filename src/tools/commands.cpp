@@ -107,25 +107,11 @@ int NumWords(const std::vector<std::string>& args) {
   return 0;
 }
 
-// The machine's local time as the virtual clock counts it (seconds whose
-// UTC reading is the local date and time).
-int64_t LocalEpochNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return static_cast<int64_t>(timegm(&tm));
-}
-
 // garnel time|date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]
 int SpeakClock(const std::vector<std::string>& args, void (*speak)(), const std::string& program) {
   platform::Options opts;
   if (!SessionOptions(args, &opts, nullptr, nullptr, program)) return 2;
-  // -o alone only writes the sound instead of playing it: the time said is
-  // still the machine's, not the fixed date of scripted runs.
-  bool machine_clock =
-      opts.headless && opts.script_path.empty() && std::find(args.begin(), args.end(), "--headless") == args.end();
-  InSession(opts, [speak, machine_clock] {
-    if (machine_clock) platform::headless::SetWallClock(LocalEpochNow());
+  InSession(opts, [speak] {
     gncrt::Delay(0);  // lets a script's clock setting take effect first
     speak();
   });

@@ -69,7 +69,7 @@ void StartModules() {
 }
 
 std::vector<std::string> RunInProcess(const std::string& dir) {
-  testsupport::WriteFile(dir + "/script.txt", kScript);
+  testsupport::WriteFile(dir + "/script.txt", testsupport::WithFixedClock(kScript));
   platform::Options o;
   o.headless = true;
   o.script_path = dir + "/script.txt";

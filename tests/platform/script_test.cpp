@@ -35,7 +35,9 @@ TEST(Script, OutOfRangeValuesAreErrorsWithTheLineNumber) {
   };
   for (const ScriptCase& c : kCases) {
     testsupport::RunOptions o;
-    o.script = std::string("wait 100\n") + c.line + "\nwait 100\n";
+    // A clock of its own on line 1: the harness adds none, and the line
+    // numbers are the script's.
+    o.script = std::string("clock 2024-01-01 12:00:00\n") + c.line + "\nwait 100\n";
     testsupport::Run run = testsupport::RunProgram(o);
     if (c.accepted) {
       EXPECT_EQ(run.exit_code, 0) << c.line << ": " << run.stderr_text;

@@ -1,9 +1,10 @@
-// garnel time and date with -o alone write what they would say now, by the
-// machine's clock, not by the fixed clock of scripted runs.
+// A headless run without a clock line, and garnel time and date with -o
+// alone, say what the machine's clock says now.
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "support/run.h"
 
@@ -57,6 +58,41 @@ TEST(ClockTool, TimeWrittenToAFileIsTheHourNow) {
   if (before.tm_min == after.tm_min && before.tm_min != 0) {
     ASSERT_EQ(said.size(), 4u);
     EXPECT_EQ(said[3], before.tm_min == 1 ? "clip _minuto.wav" : "clip _minutos.wav");
+  }
+}
+
+// The same run with a clock line set to the machine's time, taken before
+// and after: equal traces unless a minute went by in between.
+TEST(ClockTool, HeadlessRunsWithoutAClockLineTakeTheMachinesTime) {
+  struct Program {
+    std::string name;
+    std::vector<std::string> args;
+    const char* script;
+  } programs[] = {
+      {"tavrim18", {}, "wait 3000\nkey b\nwait 5000\nkey F8 ctrl\nwait 8000\n"},
+      {"garnel", {"time", "--headless", "--script", "{script}", "--trace", "{trace}"}, ""},
+      {"garnel", {"date", "--headless", "--script", "{script}", "--trace", "{trace}"}, ""},
+  };
+  for (const Program& p : programs) {
+    testsupport::RunOptions o;
+    o.program = p.name;
+    o.args = p.args;
+    o.script = p.script;
+    o.fixed_clock = false;
+    o.timeout_s = 30;
+    std::tm before = LocalNow();
+    testsupport::Run machine = testsupport::RunProgram(o);
+    char clock[64];
+    std::strftime(clock, sizeof clock, "clock %Y-%m-%d %H:%M:%S\n", &before);
+    o.script = clock + o.script;
+    testsupport::Run set = testsupport::RunProgram(o);
+    std::tm after = LocalNow();
+    EXPECT_EQ(machine.exit_code, 0) << machine.stderr_text;
+    if (before.tm_min != after.tm_min) continue;
+    std::vector<std::string> said = testsupport::Only(machine.trace, {"clip", "words"});
+    std::string what = p.name + (p.args.empty() ? "" : " " + p.args[0]);
+    EXPECT_FALSE(said.empty()) << what;
+    EXPECT_EQ(said, testsupport::Only(set.trace, {"clip", "words"})) << what;
   }
 }
 

@@ -49,6 +49,15 @@ std::string TempDir(const std::string& tag) {
   return dir.string();
 }
 
+std::string WithFixedClock(const std::string& script) {
+  std::stringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("clock ", 0) == 0) return script;
+    if (line.rfind("wait", 0) == 0) break;
+  }
+  return "clock " + std::string(kFixedClock) + "\n" + script;
+}
+
 static std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::stringstream ss(text);
@@ -90,7 +99,7 @@ Started StartProgram(const RunOptions& o) {
     WriteFile(config + "/garnel/GARNEL.INI", ReadFile(default_ini));
   for (const auto& [name, content] : o.files) WriteFile(dir + "/" + name, content);
   std::string script = dir + "/script.txt", trace = dir + "/trace.txt";
-  WriteFile(script, o.script);
+  WriteFile(script, o.fixed_clock ? WithFixedClock(o.script) : o.script);
 
   std::vector<std::string> argv = {Bin(o.program)};
   if (o.program == "tavrim18") {

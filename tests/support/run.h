@@ -24,8 +24,15 @@ struct RunOptions {
   std::map<std::string, std::string> env;    // more environment, or in place of the defaults
   bool headless = true;
   bool add_trace = true;
+  bool fixed_clock = true;  // WithFixedClock on the script; false: the machine's time
   double timeout_s = 120;
 };
+
+// A headless run starts at the machine's time; a test's runs start at this
+// one, so their traces stay the same: the script gets a clock line first
+// unless it sets its clock before its first wait.
+inline constexpr char kFixedClock[] = "2024-01-01 12:00:00";
+std::string WithFixedClock(const std::string& script);
 
 // A fresh folder under the test's temporary directory.
 std::string TempDir(const std::string& tag);

@@ -27,7 +27,9 @@ bool RunNext();
 // Runs every event up to and including to_ms, then sets the time to it.
 void AdvanceTo(uint64_t to_ms);
 
-// Set by the script's clock command; the program sees this plus elapsed time.
+// The local time at virtual time 0: the machine's when the run starts, then
+// what the script's clock command sets; the program sees this plus elapsed
+// time.
 void SetWallClock(int64_t epoch_seconds_local);
 // The local time at virtual time 0, in milliseconds since the epoch.
 int64_t WallClockMsAtStart();

@@ -129,10 +129,12 @@ bool Start(const std::string& script_path, std::string* error) {
   ResetClock();
   ResetMemory();
   EmptyMemoryClipboard();
-  // A fixed default date keeps runs repeatable.
-  int64_t start_epoch = 0;
-  ParseClock("2024-01-01 12:00:00", &start_epoch);
-  SetWallClock(start_epoch);
+  // The machine's local date and time, until a clock line sets another: a
+  // run says the time it is; repeatable runs set their clock.
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  SetWallClock(static_cast<int64_t>(timegm(&local)));
   if (script_path.empty()) return true;
   std::string text;
   if (!ReadRegularFile(script_path, &text)) {
