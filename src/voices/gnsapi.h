@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gnsapi {
 
@@ -12,5 +13,19 @@ void EngineSpeak(const std::string& text);
 bool EngineBusy(int32_t flag);
 void EngineStop();
 void EngineClose();
+
+// The type of the last EngineOpen (4 before the first).
+int32_t EngineType();
+// Back to the state at module start (tests): every engine closed.
+void ResetEngines();
+
+// What an engine type offers here, for the speech tool's list.
+struct VoiceEntry {
+  int32_t number;    // the voice number that picks it (VOZ)
+  std::string name;  // code page 1252
+  std::string language;
+};
+// False with a reason (code page 1252) when the engine cannot start.
+bool ListVoices(int32_t type, std::vector<VoiceEntry>* out, std::string* reason);
 
 }  // namespace gnsapi
