@@ -92,9 +92,10 @@ State& S() {
   return s;
 }
 
-void SetError(int code, const std::string& text) {
+// The texts are the system's: code page 1252.
+void SetError(int code, const std::string& utf8) {
   S().error = code;
-  S().error_text = text;
+  S().error_text = Utf8ToCp1252(utf8);
 }
 
 void CloseFd(int* fd) {

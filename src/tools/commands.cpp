@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <utility>
 
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
 #include "platform/headless/headless.h"
@@ -17,6 +19,7 @@
 #include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
 #include "voices/gnsapi.h"
+#include "zorna/uttsZorna.h"
 
 namespace garnel {
 namespace {
@@ -65,16 +68,36 @@ bool SessionOptions(const std::vector<std::string>& args, platform::Options* opt
   platform::Exit(0);
 }
 
-// garnel say [--headless] [--trace FILE] [-e diphone] [-o FILE.wav] TEXT...
+// The MBROLA-based engine in place of what the configuration names, with
+// the engine settings of SERVFALA.
+void OpenZorna(const std::string& out) {
+  gnwin::SpeechState& st = gnwin::Speech();
+  if (st.engine_open) gnsapi::EngineClose();
+  gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
+  st.engine_open = gnsapi::EngineOpen(e.voice, e.speed, e.pitch, 3, platform::Utf8ToCp1252(out));
+  st.engine_type = 3;
+  if (!st.engine_open) {
+    std::string why = zorna::ZornaOpenFailure();
+    std::fprintf(stderr, "garnel: o motor com MBROLA não abriu%s%s\n", why.empty() ? "" : ": ",
+                 platform::Cp1252ToUtf8(why).c_str());
+    platform::Exit(1);
+  }
+}
+
+// garnel say [--headless] [--trace FILE] [-e diphone|zorna] [-o FILE.wav] TEXT...
 int Say(const std::vector<std::string>& args) {
   platform::Options opts;
   std::string text, engine;
   if (!SessionOptions(args, &opts, &text, &engine)) return 2;
-  if (!engine.empty() && engine != "diphone") {
+  if (!engine.empty() && engine != "diphone" && engine != "zorna") {
     std::fprintf(stderr, "garnel: motor desconhecido: %s\n", engine.c_str());
     return 2;
   }
+  // The MBROLA-based engine writes -o itself: its 16 kHz samples as made.
+  std::string zorna_out;
+  if (engine == "zorna") zorna_out = std::exchange(opts.wav_out, "");
   InSession(opts, [&] {
+    if (engine == "zorna") OpenZorna(zorna_out);
     // The diphone synthesizer: clips, numbers and words cut into pieces,
     // whatever voice engine the configuration names.
     if (engine == "diphone" && gnwin::Speech().engine_open) {
@@ -128,7 +151,7 @@ int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora:
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"say", "say [--headless] [--trace RASTRO] [-e diphone] [-o SOM.wav] TEXTO", Say},
+      {"say", "say [--headless] [--trace RASTRO] [-e diphone|zorna] [-o SOM.wav] TEXTO", Say},
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},

@@ -1,25 +1,31 @@
-// Until the MBROLA-based engine's front is part of the build, type 3 does
-// not open and says why.
+// Type 3: the MBROLA-based engine's front.
 #include "voices/zorna_route.h"
 
 #include "platform/trace.h"
+#include "zorna/uttsZorna.h"
+#include "zorna/zornafront.h"
 
 namespace gnsapi {
-namespace {
-constexpr const char* kMissing = "o motor com MBROLA ainda n\xe3o faz parte deste programa";
-}
 
-bool ZornaOpen(int32_t, int32_t, int32_t, const std::string&) {
-  platform::TraceLine(std::string("engine-fail 3 zorna ") + platform::TraceString(kMissing));
+bool ZornaOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& path) {
+  if (zorna::ZornaServerOpen(voice, speed, pitch, path)) return true;
+  platform::TraceLine(std::string("engine-fail 3 zorna ") + platform::TraceString(zorna::ZornaOpenFailure()));
   return false;
 }
-void ZornaSpeak(const std::string&) {}
-bool ZornaBusy() { return false; }
-void ZornaStop() {}
-void ZornaClose() {}
-bool ZornaVoices(std::vector<std::string>*, std::vector<std::string>*, std::string* reason) {
-  if (reason) *reason = kMissing;
-  return false;
+void ZornaSpeak(const std::string& text) { zorna::ZornaServerSpeak(text); }
+bool ZornaBusy() { return zorna::ZornaServerBusy(); }
+void ZornaStop() { zorna::ZornaServerStop(); }
+void ZornaClose() { zorna::ZornaServerClose(); }
+
+bool ZornaVoices(std::vector<std::string>* names, std::vector<std::string>* languages, std::string* reason) {
+  std::string why;
+  if (!zorna::ZornaAvailable(&why)) {
+    if (reason) *reason = why;
+    return false;
+  }
+  names->push_back(zorna::ZornaFrontSettings().database);
+  languages->push_back("pt-BR");
+  return true;
 }
 
 }  // namespace gnsapi

@@ -33,6 +33,7 @@ std::string Trimmed(const std::string& s) {
 void SetLastError(const char* utf8) {
   std::string t = platform::Utf8ToCp1252(utf8);
   E().last_error = t.substr(0, kLastErrorMax);
+  E().open_failure = E().last_error;
 }
 
 // Everything loaded by an open that then failed is let go: no child
@@ -132,12 +133,17 @@ void ZornaSetFactors(double pitch_factor, double duration_factor) {
 }
 
 const std::string& ZornaLastError() { return E().last_error; }
+const std::string& ZornaOpenFailure() { return E().open_failure; }
 
 bool ZornaOpen(const std::string& database_given, const std::string& rules_given, const std::string& exceptions_given,
                const std::string& abbreviations_given, const std::string& prosody_given,
                const std::string& diphone_given) {
   ZornaEngine& e = E();
-  if (!BindMbrola()) return false;
+  e.open_failure.clear();
+  if (!BindMbrola()) {
+    e.open_failure = platform::Utf8ToCp1252("o programa mbrola não foi achado");
+    return false;
+  }
   auto or_default = [](const std::string& v, const char* d) { return v.empty() ? std::string(d) : v; };
   std::string database = or_default(database_given, "br4");
   std::string rules = or_default(rules_given, "portug.nrl");
@@ -151,6 +157,7 @@ bool ZornaOpen(const std::string& database_given, const std::string& rules_given
   if (database.empty()) database = "c:\\kelbor\\zornatts\\br4";
   const MbrolaEntries& m = Mbr();
   if (m.init_MBR(ZornaLocalPath(database).c_str()) < 0) {
+    e.open_failure = MbrolaErrorText();
     UnbindMbrola();
     return false;
   }

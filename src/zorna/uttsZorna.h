@@ -23,6 +23,7 @@ struct ZornaEngine {
   std::FILE* out = nullptr;
   bool write_failed = false;
   std::string last_error;
+  std::string open_failure;
   double pitch_factor = 1.0;
   double duration_factor = 1.0;
   int16_t read_buffer[kReadSamples];
@@ -50,6 +51,9 @@ bool ZornaBusy();
 void ZornaClose();
 // Set when the open fails at a data file or at the output file.
 const std::string& ZornaLastError();
+// Why the last open failed, whatever the step (the synthesizer's own
+// message, or the last error text); empty after an open that succeeded.
+const std::string& ZornaOpenFailure();
 
 // A path of the configuration as the system opens it: "\" read as "/", the
 // built-in c:\kelbor\ (or \kelbor\) folders under the data root.

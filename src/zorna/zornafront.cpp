@@ -2,6 +2,8 @@
 
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
+#include "platform/cp1252.h"
+#include "platform/mbrola_child.h"
 #include "platform/platform.h"
 #include "zorna/minireg.h"
 #include "zorna/uttsZorna.h"
@@ -43,6 +45,13 @@ void LoadZornaSettings() {
   s.diphones = dir + s.base + ".dfn";
   s.loaded = true;
   settings = s;
+}
+
+bool ZornaAvailable(std::string* why) {
+  if (!settings.loaded) LoadZornaSettings();
+  if (platform::mbrola::LoadLibrary(nullptr)) return true;
+  if (why) *why = platform::Utf8ToCp1252("o programa mbrola não foi achado");
+  return false;
 }
 
 bool ZornaServerOpen(int32_t, int32_t speed, int32_t pitch, const std::string& outputName) {

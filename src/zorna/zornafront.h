@@ -28,6 +28,9 @@ bool ZornaServerBusy();
 void ZornaServerStop();
 void ZornaServerClose();
 
+// True when the engine could start here: the synthesizer program is found.
+bool ZornaAvailable(std::string* why);
+
 // The wake-up message posted after engine work; it carries no data.
 constexpr uint32_t kWakeZorna = 2980;
 
