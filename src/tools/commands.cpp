@@ -18,6 +18,7 @@
 #include "speech/router/gnwin.h"
 #include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
+#include "tools/zorna_cmd.h"
 #include "voices/gnsapi.h"
 #include "zorna/uttsZorna.h"
 
@@ -155,9 +156,12 @@ const std::vector<Command>& Commands() {
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
-      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
+      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ] [--mbrola BASE]",
        voicebuild::VoiceBuildCommand},
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
+      {"normalize", "normalize [--dados PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
+      {"transcribe", "transcribe [--dados PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
+      {"pho", "pho [--dados PASTA] [-f ARQUIVO] TEXTO", PhoCommand},
   };
   return commands;
 }

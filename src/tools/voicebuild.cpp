@@ -126,6 +126,11 @@ Result Build(const Options& opts) {
     unit_phonemes[u] = ph;
   }
 
+  // Quick, and apart from the stamp: the engine's data follows its files.
+  std::string zorna_message;
+  BuildZornaData(opts, &zorna_message);
+  Say(opts, zorna_message);
+
   r.voice = opts.voice;
   if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";
   if (!platform::EspeakVoiceWorks(r.voice)) {
@@ -333,6 +338,8 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
       o.force = true;
     else if (a == "--quiet")
       o.quiet = true;
+    else if (a == "--mbrola" && more)
+      o.mbrola_database = args[++i];
     else {
       std::fprintf(stderr, "garnel voice-build: opção desconhecida: %s\n", a.c_str());
       return 2;

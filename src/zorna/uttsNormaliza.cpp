@@ -580,6 +580,8 @@ std::string NormalizeText(const std::string& text) {
       out += c;
       ++pos;
     } else if (c == '\t' || c == '\n' || c == '\r') {
+      // A line break parts the words on both sides of it.
+      if (!out.empty() && out.back() != ' ') out += ' ';
       ++pos;
     } else {
       out += " " + CharName(static_cast<unsigned char>(c)) + " ";
