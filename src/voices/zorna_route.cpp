@@ -12,7 +12,10 @@ bool ZornaOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& p
   platform::TraceLine(std::string("engine-fail 3 zorna ") + platform::TraceString(zorna::ZornaOpenFailure()));
   return false;
 }
-void ZornaSpeak(const std::string& text) { zorna::ZornaServerSpeak(text); }
+void ZornaSpeak(const std::string& text) {
+  platform::TraceQuoted("engine", text);
+  zorna::ZornaServerSpeak(text);
+}
 bool ZornaBusy() { return zorna::ZornaServerBusy(); }
 void ZornaStop() { zorna::ZornaServerStop(); }
 void ZornaClose() { zorna::ZornaServerClose(); }
