@@ -130,6 +130,11 @@ int main(int argc, char** argv) {
   }
   if (stalled)
     for (;;) pause();
+  if (garbage) {
+    std::vector<int16_t> noise(8192, 0x5555);
+    for (;;)
+      if (write(1, noise.data(), noise.size() * 2) <= 0) return 3;
+  }
   Flush();
   return 0;
 }
