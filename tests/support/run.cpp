@@ -105,6 +105,11 @@ Run RunProgram(const RunOptions& o) {
                                   "LANG=C.UTF-8"};
   for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR"})
     if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+  for (auto [name, value] : o.env) {
+    for (auto [key, with] : {std::pair<std::string, std::string>{"{bin}", GARNEL_BIN_DIR}, {"{dir}", dir}})
+      for (size_t at; (at = value.find(key)) != std::string::npos;) value.replace(at, key.size(), with);
+    env.push_back(name + "=" + value);
+  }
 
   std::vector<char*> cargv, cenv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -212,6 +217,10 @@ bool ParseCase(const std::string& path, Case* c, std::string* error) {
       block = &c->ini;
     } else if (line.rfind("@file ", 0) == 0) {
       block = &c->files[line.substr(6)];
+    } else if (line.rfind("@env ", 0) == 0) {
+      std::string kv = line.substr(5);
+      size_t eq = kv.find('=');
+      c->env[kv.substr(0, eq)] = eq == std::string::npos ? "" : kv.substr(eq + 1);
     } else if (line.rfind("@text ", 0) == 0) {
       c->args.push_back(line.substr(6));
     } else if (line.rfind("@program ", 0) == 0) {
