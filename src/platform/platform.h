@@ -52,6 +52,7 @@ struct Options {
   std::string trace_path;   // any backend: where the trace goes
   std::string wav_out;      // headless: everything played, as one WAV file
   bool want_window = true;  // false for tools that only speak
+  bool capture_log = false;  // headless: keep every device call and block for in-process tests
 };
 
 // Starts the chosen backend. Returns false (with a Portuguese message in
@@ -89,7 +90,8 @@ LocalTime Now();
 void SetExitHook(std::function<void()> hook);
 
 // The data root of the installation: where the built-in default
-// directories point. GARNEL_DATA_ROOT in the environment overrides it.
+// directories point. GARNEL_DATA_ROOT in the environment overrides it;
+// else share/garnel beside the program's bin/ folder; else the build's.
 std::string DataRoot();
 
 }  // namespace platform
