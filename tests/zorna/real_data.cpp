@@ -1,5 +1,6 @@
 #include "real_data.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,13 +80,14 @@ std::vector<std::string> Sample(const std::vector<std::string>& words, size_t n,
   return out;
 }
 
-std::string Capture(const std::vector<std::string>& argv, const std::string& input) {
+std::string Capture(const std::vector<std::string>& argv, const std::string& input, bool errors) {
   int in_pipe[2], out_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return "";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, in_pipe[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, out_pipe[1], errors ? 2 : 1);
+  if (errors) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&fa, in_pipe[1]);
   posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
   std::vector<char*> args;

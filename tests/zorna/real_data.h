@@ -13,7 +13,7 @@ bool LoadRealData();
 
 struct WordSounds {
   std::vector<std::string> phonemes;  // br1 names, marks taken off
-  int stressed_vowel = -1;  // groups of vowels before the stressed one (an added i not counted); -1 none
+  int stressed_vowel = -1;            // groups of vowels before the stressed one (an added i not counted); -1 none
 };
 // One word (code page 1252) through respelling, stress and rules.
 WordSounds Transcribe(const std::string& word);
@@ -23,7 +23,9 @@ std::vector<std::string> WordList();
 // n words drawn with a fixed seed, without repeats.
 std::vector<std::string> Sample(const std::vector<std::string>& words, size_t n, uint32_t seed);
 
-// Runs a program with an argument vector and gives its standard output.
-std::string Capture(const std::vector<std::string>& argv, const std::string& input);
+// Runs a program with an argument vector, input on its standard input, and
+// gives its standard output (its standard error when errors is set, the
+// output then thrown away).
+std::string Capture(const std::vector<std::string>& argv, const std::string& input, bool errors = false);
 
 }  // namespace zornatest
