@@ -444,7 +444,8 @@ std::string CardinalWords(uint64_t value) {
     text[g] = GroupWords(d);
     if (g < 4 && !text[g].empty()) {
       bool one = d[0] == '0' && d[1] == '0' && d[2] == '1';
-      text[g] += " " + Cp(one ? kScaleOne[g] : kScaleMany[g]);
+      // One thousand is mil wherever it stands (um milhão e mil).
+      text[g] = one && g == 3 ? std::string("mil ") : text[g] + " " + Cp(one ? kScaleOne[g] : kScaleMany[g]);
     }
     if (!text[g].empty()) last = g;
   }
