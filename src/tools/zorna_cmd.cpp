@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cli.h"
 #include "platform/cp1252.h"
 #include "platform/platform.h"
 #include "zorna/uttsNormaliza.h"
@@ -20,29 +21,38 @@ struct Input {
   std::string text;  // code page 1252
 };
 
-bool ReadArgs(const std::vector<std::string>& args, Input* in) {
+// 0 when the arguments are good, else the exit code.
+int ReadArgs(const std::vector<std::string>& args, const std::string& program, Input* in) {
   std::string utf8;
+  bool options = true;
   for (size_t i = 0; i < args.size(); ++i) {
-    bool more = i + 1 < args.size();
-    if (args[i] == "--dados" && more) {
-      in->dir = args[++i];
-    } else if (args[i] == "-f" && more) {
+    const std::string& a = args[i];
+    if (options && a == "--" && i + 1 < args.size()) {
+      options = false;
+    } else if (options && (a == "--dados" || a == "-f")) {
+      if (i + 1 >= args.size()) return platform::MissingValue(program, a);
+      if (a == "--dados") {
+        in->dir = args[++i];
+        continue;
+      }
       std::ifstream f(args[++i], std::ios::binary);
       if (!f) {
-        std::fprintf(stderr, "garnel: não consegui ler %s\n", args[i].c_str());
-        return false;
+        std::fprintf(stderr, "%s: não consegui ler %s\n", program.c_str(), args[i].c_str());
+        return 1;
       }
       std::ostringstream all;
       all << f.rdbuf();
       utf8 += (utf8.empty() ? "" : " ") + all.str();
+    } else if (options && platform::IsOption(a)) {
+      return platform::UnknownOption(program, a);
     } else {
-      utf8 += (utf8.empty() ? "" : " ") + args[i];
+      utf8 += (utf8.empty() ? "" : " ") + a;
     }
   }
   if (in->dir.empty()) in->dir = platform::DataRoot() + "/zornatts";
   if (in->dir.back() != '/') in->dir += '/';
   in->text = platform::Utf8ToCp1252(utf8);
-  return true;
+  return 0;
 }
 
 void Print(const std::vector<std::string>& lines) {
@@ -52,8 +62,9 @@ void Print(const std::vector<std::string>& lines) {
 }
 
 int Run(const std::vector<std::string>& args, Stage stage) {
+  static const char* const kNames[] = {"garnel normalize", "garnel transcribe", "garnel pho"};
   Input in;
-  if (!ReadArgs(args, &in)) return 2;
+  if (int rc = ReadArgs(args, kNames[stage], &in)) return rc;
   const std::string& d = in.dir;
   if (!zorna::LoadAbbreviations(d + "portug.abr")) {
     std::fprintf(stderr, "garnel: Erro no arquivo de abreviaturas (%sportug.abr)\n", d.c_str());

@@ -65,7 +65,8 @@ struct Subcommand {
 };
 const std::vector<Subcommand> kSubcommands = {
     {"say", "--trace"},       {"numwords", ""},         {"time", "--script"}, {"date", "--trace"},
-    {"voice-build", "--out"}, {"translate", "--rules"}, {"grids", "--csv"},
+    {"voice-build", "--out"}, {"translate", "--rules"}, {"grids", "--csv"},   {"normalize", "--dados"},
+    {"transcribe", "-f"},     {"pho", "--dados"},
 };
 
 std::vector<Line> Lines() {
