@@ -27,12 +27,13 @@ std::string LongText(int words) {
 }
 
 // Milliseconds of sound the stand-in was asked for, without the short
-// silence that tries the program at each open (the only child run without -e).
+// silence that tries the program at each open (the first line its child reads).
 double AskedMs(const std::vector<std::string>& log) {
   double ms = 0;
-  for (const std::string& l : log) {
+  for (size_t i = 0; i < log.size(); ++i) {
+    const std::string& l = log[i];
     if (l.rfind("args", 0) == 0) {
-      if (l.rfind("args -e", 0) != 0) ms -= 10;
+      if (i + 1 < log.size() && log[i + 1] == "_ 10") ++i;
       continue;
     }
     if (l.empty() || l[0] == ';' || l[0] == '#') continue;
@@ -44,15 +45,36 @@ double AskedMs(const std::vector<std::string>& log) {
 
 class Driver : public zornatest::Engine {};
 
-TEST_F(Driver, ABlankTextIsTrueAndReachesNoSynthesizer) {
+// The same cases against the stand-in and against the real mbrola with br1.
+class Edge : public zornatest::Engine, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    zornatest::Engine::SetUp();
+    if (GetParam() != "br1") return;
+    db_ = zornatest::RealDatabase();
+    unsetenv("GARNEL_MBROLA");
+    if (db_.empty() || !platform::mbrola::LoadLibrary(nullptr)) GTEST_SKIP() << "sem mbrola-br1";
+  }
+  bool Fake() const { return GetParam() == "falso"; }
+  // Bytes of sound queued, from the trace.
+  size_t QueuedBytes() const {
+    size_t n = 0;
+    for (const std::string& l : Images()) n += std::stoul(l.substr(17));
+    return n;
+  }
+};
+
+TEST_P(Edge, ABlankTextIsTrueAndReachesNoSynthesizer) {
   ASSERT_TRUE(Open());
   size_t before = Log().size();
   EXPECT_TRUE(zorna::ZornaSpeak(" \t\r\n "));
-  EXPECT_EQ(Log().size(), before);
+  if (Fake()) {
+    EXPECT_EQ(Log().size(), before);
+  }
   EXPECT_TRUE(Images().empty());
 }
 
-TEST_F(Driver, ChunksOfHalfASecondGoToTheWavePlayer) {
+TEST_P(Edge, ChunksOfHalfASecondGoToTheWavePlayer) {
   ASSERT_TRUE(Open());
   EXPECT_TRUE(zorna::ZornaSpeak("Bom dia, tudo bem? Vamos ver o que diz."));
   std::vector<std::string> images = Images();
@@ -60,14 +82,22 @@ TEST_F(Driver, ChunksOfHalfASecondGoToTheWavePlayer) {
   for (size_t i = 0; i + 1 < images.size(); ++i) EXPECT_EQ(images[i], "image 16000 16 1 15200");
   // Every sample asked for reaches the device, at 16 kHz, 16 bits, mono.
   while (gnwav::WaveBusy()) platform::WaitMessage();
-  EXPECT_EQ(PlayedBytes(), static_cast<size_t>(AskedMs(Log()) * 32));
+  EXPECT_EQ(PlayedBytes(), QueuedBytes());
+  if (Fake()) {
+    EXPECT_EQ(PlayedBytes(), static_cast<size_t>(AskedMs(Log()) * 32));
+  }
   for (const auto& w : Writes()) EXPECT_EQ(w.format.rate, 16000u);
 }
 
-TEST_F(Driver, TheShortestSoundIsQueuedAsTwoHundredFiftySixBytesWithSilenceAfter) {
+TEST_P(Edge, TheShortestSoundIsQueuedAsTwoHundredFiftySixBytesWithSilenceAfter) {
   ASSERT_TRUE(Open());
   zorna::ZornaSetFactors(1.0, 0.05);
   EXPECT_TRUE(zorna::ZornaSpeak("a"));
+  if (!Fake()) {
+    // br1 makes next to nothing of so short a text: never a chunk under 256 bytes.
+    for (const std::string& l : Images()) EXPECT_GE(std::stoul(l.substr(17)), 256u) << l;
+    return;
+  }
   size_t sound = static_cast<size_t>(AskedMs(Log()) * 32);
   ASSERT_GT(sound, 0u);
   ASSERT_LT(sound, 256u);
@@ -79,7 +109,9 @@ TEST_F(Driver, TheShortestSoundIsQueuedAsTwoHundredFiftySixBytesWithSilenceAfter
   for (size_t i = sound; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << i;
 }
 
-TEST_F(Driver, FastAndCutSpeechAreOffWhileItPlaysAndComeBackAfter) {
+INSTANTIATE_TEST_SUITE_P(Synth, Edge, ::testing::Values("falso", "br1"), [](const auto& info) { return info.param; });
+
+TEST_P(Edge, FastAndCutSpeechAreOffWhileItPlaysAndComeBackAfter) {
   ASSERT_TRUE(Open());
   gnwav::FastRate = true;
   gnwav::CutSpeech = true;
@@ -91,7 +123,7 @@ TEST_F(Driver, FastAndCutSpeechAreOffWhileItPlaysAndComeBackAfter) {
   for (const auto& w : Writes()) EXPECT_EQ(w.format.bits, 16);
 }
 
-TEST_F(Driver, InFileModeTheHeaderHoldsTheSizesAfterClose) {
+TEST_P(Edge, InFileModeTheHeaderHoldsTheSizesAfterClose) {
   std::string wav = Path("saida.wav");
   zorna::ZornaSetOutputFile(wav);
   ASSERT_TRUE(Open());
@@ -186,7 +218,7 @@ TEST_F(Driver, SettingsComeFromTheConfigurationThenTheRegistry) {
   }
 }
 
-TEST_F(Driver, ServerBusyWithAKeyWaitingStopsTheSoundAndLeavesTheKey) {
+TEST_P(Edge, ServerBusyWithAKeyWaitingStopsTheSoundAndLeavesTheKey) {
   ASSERT_TRUE(Open());
   zorna::ZornaSpeak("Bom dia, tudo bem?");
   ASSERT_TRUE(zorna::ZornaServerBusy());
@@ -197,7 +229,7 @@ TEST_F(Driver, ServerBusyWithAKeyWaitingStopsTheSoundAndLeavesTheKey) {
   EXPECT_EQ(gncrt::ReadKey(), 'x');
 }
 
-TEST_F(Driver, AKeyCutsALongTextAndTheNextOneStartsClean) {
+TEST_P(Edge, AKeyCutsALongTextAndTheNextOneStartsClean) {
   ASSERT_TRUE(Open());
   std::string text = LongText(200);
   KeyAt(1000);
