@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/platform.h"
 
 extern char** environ;
 
@@ -225,8 +226,10 @@ bool Spawn(Child* c) {
     return false;
   }
   if (!s.exit_hooked) {
+    // The program may end through Exit (no atexit handlers) or return.
     s.exit_hooked = true;
     std::atexit(KillAll);
+    SetExitHook(KillAll);
   }
   for (int fd : {sv[0], po[0], pe[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   *c = Child{};
