@@ -3,6 +3,7 @@
 
 #include "platform/cp1252.h"
 #include "zorna/minireg.h"
+#include "tools/voicebuild.h"
 #include "zorna_fixture.h"
 
 namespace {
@@ -79,6 +80,19 @@ TEST_F(RegFile, WritesWhatItReadsBack) {
       platform::WriteRegistryString(RegistryRoot::kLocalMachine, "SOFTWARE\\TCTS\\Mbrola\\databases\\br3", "", "/b"));
   EXPECT_EQ(Read("SOFTWARE\\TCTS\\Mbrola\\databases\\br1\\"), "/usr/share/mbrola/br1/br1 \"\xE9\"");
   EXPECT_EQ(Read("SOFTWARE\\TCTS\\Mbrola\\databases\\br3\\"), "/b");
+}
+
+TEST_F(RegFile, TheVoiceBuilderAddsTheVoiceOnlyWhenTheRegistryLacksIt) {
+  const std::string key = "SOFTWARE\\TCTS\\Mbrola\\databases\\br1\\";
+  // Not a database: nothing is written.
+  voicebuild::RegisterMbrolaVoice("br1", Put("texto", "nada"));
+  EXPECT_EQ(Read(key), "(nada)");
+  voicebuild::RegisterMbrolaVoice("br1", db_);
+  EXPECT_EQ(Read(key), db_);
+  // An entry of the user's own stays.
+  std::string other = Put("outra.db", zornatest::FakeDatabase());
+  voicebuild::RegisterMbrolaVoice("br1", other);
+  EXPECT_EQ(Read(key), db_);
 }
 
 TEST_F(RegFile, TheVoiceBuilderFindsTheInstalledVoice) {
