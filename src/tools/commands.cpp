@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
 #include "platform/headless/headless.h"
@@ -65,24 +66,82 @@ bool SessionOptions(const std::vector<std::string>& args, platform::Options* opt
   platform::Exit(0);
 }
 
-// garnel say [--headless] [--trace FILE] [-e diphone] [-o FILE.wav] TEXT...
+// The engine types that -e names.
+bool EngineTypeFor(const std::string& name, int32_t* type) {
+  static const std::pair<const char*, int32_t> names[] = {{"espeak", 4}, {"speechd", 5}, {"zorna", 3}};
+  for (const auto& [n, t] : names)
+    if (name == n) {
+      *type = t;
+      return true;
+    }
+  return false;
+}
+
+// garnel say [--headless] [--trace FILE] [-e diphone|espeak|speechd|zorna] [-o FILE.wav] TEXT...
 int Say(const std::vector<std::string>& args) {
   platform::Options opts;
   std::string text, engine;
   if (!SessionOptions(args, &opts, &text, &engine)) return 2;
-  if (!engine.empty() && engine != "diphone") {
-    std::fprintf(stderr, "garnel: motor desconhecido: %s\n", engine.c_str());
+  int32_t type = 0;
+  if (!engine.empty() && engine != "diphone" && !EngineTypeFor(engine, &type)) {
+    std::fprintf(stderr, "garnel: motor desconhecido: %s (use diphone, espeak, speechd ou zorna)\n", engine.c_str());
+    return 2;
+  }
+  if (type == 5 && !opts.wav_out.empty()) {
+    std::fprintf(stderr, "garnel: o speech-dispatcher toca o som ele mesmo: -o n\u00e3o serve com -e speechd\n");
     return 2;
   }
   InSession(opts, [&] {
-    // The diphone synthesizer: clips, numbers and words cut into pieces,
-    // whatever voice engine the configuration names.
-    if (engine == "diphone" && gnwin::Speech().engine_open) {
+    gnwin::SpeechState& st = gnwin::Speech();
+    // -e chooses the engine whatever the configuration names: the
+    // configured one is closed first.
+    if (!engine.empty() && st.engine_open) {
       gnsapi::EngineClose();
-      gnwin::Speech().engine_open = false;
+      st.engine_open = false;
+    }
+    if (type != 0) {
+      gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
+      int32_t speed = type != 4 && e.speed > 10 ? 0 : e.speed;
+      st.engine_open = gnsapi::EngineOpen(e.voice, speed, e.pitch, type, "");
+      st.engine_type = type;
+      if (!st.engine_open) {
+        std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
+        gnwin::EndSession();
+        platform::Exit(1);
+      }
     }
     gnwin::SpeakText(platform::Utf8ToCp1252(text));
   });
+}
+
+// garnel voices [--headless]: what each engine type offers here.
+int Voices(const std::vector<std::string>& args) {
+  platform::Options opts;
+  if (!SessionOptions(args, &opts, nullptr, nullptr)) return 2;
+  std::string error;
+  if (!platform::Init(opts, &error)) {
+    std::fprintf(stderr, "garnel: %s\n", error.c_str());
+    return 1;
+  }
+  static const std::pair<int32_t, const char*> types[] = {
+      {4, "Tipo 4 (e todo n\u00famero sem outro motor): espeak-ng"},
+      {5, "Tipo 5: speech-dispatcher"},
+      {54, "Tipo 54: speech-dispatcher, segunda conex\u00e3o"},
+      {3, "Tipo 3: motor com MBROLA"},
+  };
+  for (const auto& [type, title] : types) {
+    std::printf("%s\n", title);
+    std::vector<gnsapi::VoiceEntry> voices;
+    std::string reason;
+    if (!gnsapi::ListVoices(type, &voices, &reason))
+      std::printf("  n\u00e3o abre aqui: %s\n", platform::Cp1252ToUtf8(reason).c_str());
+    else if (voices.empty())
+      std::printf("  nenhuma voz em portugu\u00eas\n");
+    for (const gnsapi::VoiceEntry& v : voices)
+      std::printf("  VOZ=%-3d %-6s %s\n", v.number, v.language.c_str(), platform::Cp1252ToUtf8(v.name).c_str());
+  }
+  std::fflush(stdout);
+  platform::Exit(0);
 }
 
 // garnel numwords N: the words the number reader plays for N.
@@ -128,7 +187,8 @@ int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora:
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"say", "say [--headless] [--trace RASTRO] [-e diphone] [-o SOM.wav] TEXTO", Say},
+      {"say", "say [--headless] [--trace RASTRO] [-e diphone|espeak|speechd|zorna] [-o SOM.wav] TEXTO", Say},
+      {"voices", "voices [--headless]", Voices},
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},

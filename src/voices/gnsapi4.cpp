@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/speech_engines.h"
 #include "platform/trace.h"
+#include "voices/gnsapi.h"
 
 namespace gnsapi4 {
 namespace {
@@ -15,7 +16,7 @@ Sapi4State state;
 
 constexpr size_t kBlockSamples = gnwav::kBlockSize / 2;
 
-void Fail(const std::string& why) { platform::TraceLine("engine-fail 4 espeak-ng " + platform::TraceString(why)); }
+void Fail(const std::string& why) { gnsapi::EngineFailed(4, "espeak-ng", why); }
 
 bool KeyWaiting() { return gncrt::Console().key_count > 0; }
 

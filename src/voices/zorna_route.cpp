@@ -2,7 +2,7 @@
 // not open and says why.
 #include "voices/zorna_route.h"
 
-#include "platform/trace.h"
+#include "voices/gnsapi.h"
 
 namespace gnsapi {
 namespace {
@@ -10,7 +10,7 @@ constexpr const char* kMissing = "o motor com MBROLA ainda n\xe3o faz parte dest
 }
 
 bool ZornaOpen(int32_t, int32_t, int32_t, const std::string&) {
-  platform::TraceLine(std::string("engine-fail 3 zorna ") + platform::TraceString(kMissing));
+  EngineFailed(3, "zorna", kMissing);
   return false;
 }
 void ZornaSpeak(const std::string&) {}
