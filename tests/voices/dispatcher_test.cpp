@@ -50,6 +50,8 @@ TEST_F(Engines, TheTypeIsSetEvenWhenTheOpenFails) {
 }
 
 TEST_F(Engines, VoiceNumbers) {
+  std::string error;
+  ASSERT_TRUE(platform::EspeakVoice().Start(&error)) << error;
   size_t espeak_voices = platform::EspeakVoice().Voices().size();
   ASSERT_GE(espeak_voices, 1u);
   std::string over = std::to_string(espeak_voices + 1);
