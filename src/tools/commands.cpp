@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
@@ -19,6 +20,7 @@
 #include "tools/grids_cmd.h"
 #include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
+#include "tools/zorna_cmd.h"
 #include "voices/gnsapi.h"
 
 namespace garnel {
@@ -96,6 +98,9 @@ int Say(const std::vector<std::string>& args) {
   if (type == 5 && !opts.wav_out.empty())
     return platform::BadUsage("garnel say",
                               "o speech-dispatcher toca o som ele mesmo: -o n\u00e3o serve com -e speechd");
+  // The MBROLA-based engine writes -o itself: its 16 kHz samples as made.
+  std::string engine_out;
+  if (type == 3) engine_out = std::exchange(opts.wav_out, "");
   InSession(opts, [&] {
     gnwin::SpeechState& st = gnwin::Speech();
     // -e chooses the engine whatever the configuration names: the
@@ -107,7 +112,7 @@ int Say(const std::vector<std::string>& args) {
     if (type != 0) {
       gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
       int32_t speed = type != 4 && e.speed > 10 ? 0 : e.speed;
-      st.engine_open = gnsapi::EngineOpen(e.voice, speed, e.pitch, type, "");
+      st.engine_open = gnsapi::EngineOpen(e.voice, speed, e.pitch, type, platform::Utf8ToCp1252(engine_out));
       st.engine_type = type;
       if (!st.engine_open) {
         std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
@@ -200,10 +205,13 @@ const std::vector<Command>& Commands() {
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
-      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
+      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ] [--mbrola BASE]",
        voicebuild::VoiceBuildCommand},
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
       {"grids", "grids --csv N", GridsCommand},
+      {"normalize", "normalize [--dados PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
+      {"transcribe", "transcribe [--dados PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
+      {"pho", "pho [--dados PASTA] [-f ARQUIVO] TEXTO", PhoCommand},
   };
   return commands;
 }

@@ -1,25 +1,47 @@
-// Until the MBROLA-based engine's front is part of the build, type 3 does
-// not open and says why.
+// Type 3: the MBROLA-based engine's front.
 #include "voices/zorna_route.h"
 
+#include "platform/trace.h"
 #include "voices/gnsapi.h"
+#include "zorna/uttsZorna.h"
+#include "zorna/zornafront.h"
 
 namespace gnsapi {
 namespace {
-constexpr const char* kMissing = "o motor com MBROLA ainda n\xe3o faz parte deste programa";
+bool open = false;
 }
 
-bool ZornaOpen(int32_t, int32_t, int32_t, const std::string&) {
-  EngineFailed(3, "zorna", kMissing);
-  return false;
+bool ZornaOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& path) {
+  open = zorna::ZornaServerOpen(voice, speed, pitch, path);
+  if (!open) {
+    std::string why = zorna::ZornaOpenFailure();
+    EngineFailed(3, "zorna", why.empty() ? "o motor com MBROLA n\xe3o abriu" : why);
+  }
+  return open;
 }
-void ZornaSpeak(const std::string&) {}
-bool ZornaBusy() { return false; }
-void ZornaStop() {}
-void ZornaClose() {}
-bool ZornaVoices(std::vector<std::string>*, std::vector<std::string>*, std::string* reason) {
-  if (reason) *reason = kMissing;
-  return false;
+void ZornaSpeak(const std::string& text) {
+  platform::TraceQuoted("engine", text);
+  zorna::ZornaServerSpeak(text);
+}
+bool ZornaBusy() { return open && zorna::ZornaServerBusy(); }
+void ZornaStop() {
+  if (open) zorna::ZornaServerStop();
+}
+void ZornaClose() {
+  if (!open) return;
+  zorna::ZornaServerClose();
+  open = false;
+}
+
+bool ZornaVoices(std::vector<std::string>* names, std::vector<std::string>* languages, std::string* reason) {
+  std::string why;
+  if (!zorna::ZornaAvailable(&why)) {
+    if (reason) *reason = why;
+    return false;
+  }
+  names->push_back(zorna::ZornaFrontSettings().database);
+  languages->push_back("pt-BR");
+  return true;
 }
 
 }  // namespace gnsapi
