@@ -136,15 +136,18 @@ bool Sapi4Busy(int32_t flag) {
 }
 
 void Sapi4Stop() {
-  bool sounding = state.audio_active || state.pending > 0;
-  if (state.open && sounding) {
+  if (state.open) {
+    // Always reset: a text handed over a moment ago may not have said it
+    // started yet, and it must not start after the stop.
     platform::SampleVoice& v = platform::EspeakVoice();
     v.Reset();
     state.generation = v.Generation();
     state.samples.clear();
     state.next = 0;
-    platform::TraceLine("engine-stop 4");
-    gnwav::WaveStop();
+    if (state.audio_active || state.pending > 0) {
+      platform::TraceLine("engine-stop 4");
+      gnwav::WaveStop();
+    }
   }
   state.audio_active = false;
   state.pending = 0;
