@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/speech_engines.h"
 #include "platform/trace.h"
+#include "voices/gnsapi.h"
 
 namespace gnsapi5 {
 namespace {
@@ -46,12 +47,12 @@ bool Sapi5Voice::Open(int32_t voice, int32_t speed) {
   std::string why;
   state_ = Sapi5State{};
   if (!server.Open(&why)) {
-    platform::TraceLine("engine-fail " + kind + platform::TraceString(platform::Utf8ToCp1252(why)));
+    gnsapi::EngineFailed(Type(), "speech-dispatcher", platform::Utf8ToCp1252(why));
     return false;
   }
   std::vector<platform::EngineVoice> voices = server.Voices();
   if (voices.empty()) {
-    platform::TraceLine("engine-fail " + kind + platform::TraceString("nenhuma voz para portugu\xeas do Brasil"));
+    gnsapi::EngineFailed(Type(), "speech-dispatcher", "nenhuma voz para portugu\xeas do Brasil");
     server.Close();
     return false;
   }

@@ -17,6 +17,7 @@ namespace {
 struct Dispatcher {
   int32_t type = 4;
   bool hooked = false;
+  std::string failure;
 };
 Dispatcher d;
 
@@ -61,6 +62,7 @@ bool EngineOpen(int32_t voice, int32_t speed, int32_t pitch, int32_t type, const
     d.hooked = true;
     gncrt::SetEngineHandler(OnMessage);
   }
+  d.failure.clear();
   bool ok = OpenByType(voice, speed, pitch, type, path);
   if (ok)
     while (EngineBusy(1)) gncrt::Delay(50);
@@ -102,12 +104,19 @@ void EngineClose() {
 }
 
 int32_t EngineType() { return d.type; }
+std::string LastFailure() { return d.failure; }
+
+void EngineFailed(int32_t type, const std::string& engine, const std::string& why) {
+  d.failure = engine + ": " + why;
+  platform::TraceLine("engine-fail " + std::to_string(type) + " " + engine + " " + platform::TraceString(why));
+}
 
 void ResetEngines() {
   gnsapi4::Sapi4Close();
   gnsapi5::Sapi5().Close();
   gnsapi54::Sapi54().Close();
   ZornaClose();
+  d = Dispatcher{d.type, d.hooked, ""};
   d.type = 4;
 }
 

@@ -16,6 +16,10 @@ void EngineClose();
 
 // The type of the last EngineOpen (4 before the first).
 int32_t EngineType();
+// Why the last EngineOpen failed (code page 1252; empty after a success).
+std::string LastFailure();
+// Engines report a failed open here: the trace names the engine and why.
+void EngineFailed(int32_t type, const std::string& engine, const std::string& why);
 // Back to the state at module start (tests): every engine closed.
 void ResetEngines();
 

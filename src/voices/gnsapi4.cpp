@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/speech_engines.h"
 #include "platform/trace.h"
+#include "voices/gnsapi.h"
 
 namespace gnsapi4 {
 namespace {
@@ -15,7 +16,7 @@ Sapi4State state;
 
 constexpr size_t kBlockSamples = gnwav::kBlockSize / 2;
 
-void Fail(const std::string& why) { platform::TraceLine("engine-fail 4 espeak-ng " + platform::TraceString(why)); }
+void Fail(const std::string& why) { gnsapi::EngineFailed(4, "espeak-ng", why); }
 
 bool KeyWaiting() { return gncrt::Console().key_count > 0; }
 
@@ -135,15 +136,18 @@ bool Sapi4Busy(int32_t flag) {
 }
 
 void Sapi4Stop() {
-  bool sounding = state.audio_active || state.pending > 0;
-  if (state.open && sounding) {
+  if (state.open) {
+    // Always reset: a text handed over a moment ago may not have said it
+    // started yet, and it must not start after the stop.
     platform::SampleVoice& v = platform::EspeakVoice();
     v.Reset();
     state.generation = v.Generation();
     state.samples.clear();
     state.next = 0;
-    platform::TraceLine("engine-stop 4");
-    gnwav::WaveStop();
+    if (state.audio_active || state.pending > 0) {
+      platform::TraceLine("engine-stop 4");
+      gnwav::WaveStop();
+    }
   }
   state.audio_active = false;
   state.pending = 0;

@@ -2,23 +2,36 @@
 #include "voices/zorna_route.h"
 
 #include "platform/trace.h"
+#include "voices/gnsapi.h"
 #include "zorna/uttsZorna.h"
 #include "zorna/zornafront.h"
 
 namespace gnsapi {
+namespace {
+bool open = false;
+}
 
 bool ZornaOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& path) {
-  if (zorna::ZornaServerOpen(voice, speed, pitch, path)) return true;
-  platform::TraceLine(std::string("engine-fail 3 zorna ") + platform::TraceString(zorna::ZornaOpenFailure()));
-  return false;
+  open = zorna::ZornaServerOpen(voice, speed, pitch, path);
+  if (!open) {
+    std::string why = zorna::ZornaOpenFailure();
+    EngineFailed(3, "zorna", why.empty() ? "o motor com MBROLA n\xe3o abriu" : why);
+  }
+  return open;
 }
 void ZornaSpeak(const std::string& text) {
   platform::TraceQuoted("engine", text);
   zorna::ZornaServerSpeak(text);
 }
-bool ZornaBusy() { return zorna::ZornaServerBusy(); }
-void ZornaStop() { zorna::ZornaServerStop(); }
-void ZornaClose() { zorna::ZornaServerClose(); }
+bool ZornaBusy() { return open && zorna::ZornaServerBusy(); }
+void ZornaStop() {
+  if (open) zorna::ZornaServerStop();
+}
+void ZornaClose() {
+  if (!open) return;
+  zorna::ZornaServerClose();
+  open = false;
+}
 
 bool ZornaVoices(std::vector<std::string>* names, std::vector<std::string>* languages, std::string* reason) {
   std::string why;

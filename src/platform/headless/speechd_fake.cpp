@@ -8,6 +8,8 @@
 namespace platform::headless {
 namespace {
 
+int fail_says = 0;
+
 // Two Brazilian voices and one other, as a server with several languages
 // lists them; a message lasts 60 ms a character at rate 0.
 class FakeServer final : public VoiceServer {
@@ -30,7 +32,8 @@ class FakeServer final : public VoiceServer {
   void SetRate(int rate) override { rate_ = rate < -100 ? -100 : rate > 100 ? 100 : rate; }
 
   void Say(const std::string& utf8) override {
-    if (!open_) {
+    if (!open_ || fail_says > 0) {
+      if (fail_says > 0) --fail_says;
       Post(kSpeakFailed);
       return;
     }
@@ -85,6 +88,8 @@ class FakeServer final : public VoiceServer {
 };
 
 }  // namespace
+
+void FailNextSays(int n) { fail_says = n; }
 
 VoiceServer& FakeSpeechServer(intptr_t channel) {
   static FakeServer five(5), five_four(54);

@@ -9,5 +9,7 @@
 namespace platform::headless {
 
 VoiceServer& FakeSpeechServer(intptr_t channel);
+// Tests: the next n texts, on either connection, cannot be sent.
+void FailNextSays(int n);
 
 }  // namespace platform::headless
