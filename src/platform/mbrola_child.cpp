@@ -205,7 +205,10 @@ bool Spawn(Child* c) {
   }
   if (!s.rename.empty()) args.insert(args.end(), {"-R", s.rename});
   if (!s.clone.empty()) args.insert(args.end(), {"-C", s.clone});
-  args.insert(args.end(), {SystemPath(s.database), "-", "-.raw"});
+  // A name that begins with "-" would be read as an option.
+  std::string db = SystemPath(s.database);
+  if (!db.empty() && db[0] == '-') db = "./" + db;
+  args.insert(args.end(), {db, "-", "-.raw"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

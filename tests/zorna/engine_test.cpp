@@ -166,6 +166,17 @@ TEST_F(Driver, WithoutARegistryEntryTheBareNameGoesToTheSynthesizer) {
   EXPECT_EQ(args.back(), "args -e " + db_ + " - -.raw");
 }
 
+TEST_F(Driver, ADatabaseNameLikeAnOptionIsStillAPath) {
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  Put("-i", zornatest::FakeDatabase());
+  bool ok = Open("-i");
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Log().front(), "args ./-i - -.raw");
+}
+
 struct FrontCase {
   int speed, pitch;
   double duration_factor, pitch_factor;
