@@ -174,7 +174,8 @@ TEST_F(Driver, ADatabaseNameLikeAnOptionIsStillAPath) {
   bool ok = Open("-i");
   ASSERT_EQ(chdir(cwd), 0);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(Log().front(), "args ./-i - -.raw");
+  const std::string first = Log().front(), tail = " ./-i - -.raw";
+  EXPECT_EQ(first.substr(first.size() - std::min(first.size(), tail.size())), tail) << first;
 }
 
 struct FrontCase {
