@@ -500,9 +500,16 @@ bool LoadLibrary(std::string* error) {
   return true;
 }
 
+// As a library unloaded and loaded again, the settings start afresh.
 void UnloadLibrary() {
+  State& s = S();
   close_MBR();
-  S().loaded = false;
+  s.loaded = false;
+  s.no_error = 0;
+  s.volume = 1.0f;
+  s.freq = 0;
+  s.error = kNoError;
+  s.error_text.clear();
 }
 
 void SetProgram(const std::string& path) { S().program_override = path; }

@@ -163,7 +163,7 @@ TEST_F(Driver, WithoutARegistryEntryTheBareNameGoesToTheSynthesizer) {
     if (l.rfind("args", 0) == 0) args.push_back(l);
   ASSERT_FALSE(args.empty());
   EXPECT_EQ(args.front(), "args br4 - -.raw");
-  EXPECT_EQ(args.back(), "args -e " + db_ + " - -.raw");
+  EXPECT_EQ(args.back(), "args " + db_ + " - -.raw");
 }
 
 TEST_F(Driver, ADatabaseNameLikeAnOptionIsStillAPath) {

@@ -15,7 +15,7 @@ using zornatest::ChildProcesses;
 class Binding : public zornatest::Engine {
  protected:
   void TearDown() override {
-    mb::close_MBR();
+    mb::UnloadLibrary();
     zornatest::Engine::TearDown();
   }
   bool Start(const std::string& db = "") {
