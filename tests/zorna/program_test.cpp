@@ -84,8 +84,7 @@ TEST(ZornaProgram, SayTellsWhyTheEngineDidNotOpen) {
   o.args = {"say", "-e", "zorna", "bom dia"};
   testsupport::Run r = testsupport::RunProgram(o);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.stderr_text.find("o programa mbrola não foi achado"), std::string::npos)
-      << r.stderr_text;
+  EXPECT_NE(r.stderr_text.find("o programa mbrola não foi achado"), std::string::npos) << r.stderr_text;
 }
 
 }  // namespace

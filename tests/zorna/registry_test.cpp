@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp1252.h"
-#include "zorna/minireg.h"
 #include "tools/voicebuild.h"
+#include "zorna/minireg.h"
 #include "zorna_fixture.h"
 
 namespace {
