@@ -23,6 +23,9 @@
 #include "platform/registry.h"
 #include "platform/trace.h"
 #include "support/run.h"
+#include "zorna/uttsNormaliza.h"
+#include "zorna/uttsProsodia.h"
+#include "zorna/uttsTranscreve.h"
 #include "zorna/uttsZorna.h"
 
 extern char** environ;
@@ -100,6 +103,23 @@ void ZornaFirstSample(benchmark::State& state) {
   zorna::ZornaClose();
 }
 BENCHMARK(ZornaFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Of that time, the front end's share: normalisation to MBROLA lines.
+void ZornaFrontEnd(benchmark::State& state) {
+  if (!Real().ok || !Open()) {
+    state.SkipWithError("sem mbrola-br1 ou sem os dados do motor");
+    return;
+  }
+  const std::string text = platform::Utf8ToCp1252(kText);
+  for (auto _ : state) {
+    std::vector<std::string> lines = zorna::BuildPhonemeLines(
+        zorna::TranscribeTokens(zorna::AssignContours(zorna::TokenizeText(zorna::NormalizeText(text)), true)), 1.0,
+        0.8);
+    benchmark::DoNotOptimize(lines);
+  }
+  zorna::ZornaClose();
+}
+BENCHMARK(ZornaFrontEnd)->Unit(benchmark::kMillisecond);
 
 // espeak-ng with the same voice, writing its WAV to a pipe: the time to its
 // first byte, then it is stopped.

@@ -545,6 +545,8 @@ int init_rename_MBR(const char* dbase_name, const char* rename, const char* clon
   }
   if (!Probe()) return -1;
   s.started = true;
+  // The first text need not wait for a child to start.
+  Spawn(&s.spare);
   s.since_flush = 0;
   s.voiced_since_flush = false;
   return 0;
@@ -741,6 +743,7 @@ void setNoError_MBR(int no_error) {
   if ((no_error != 0) == (s.no_error != 0)) return;
   s.no_error = no_error != 0;
   // Children already started carry the old setting; idle ones are replaced.
+  bool had_spare = s.spare.pid > 0;
   Kill(&s.spare);
   for (auto it = s.active.begin(); it != s.active.end();) {
     if (!it->used) {
@@ -750,6 +753,7 @@ void setNoError_MBR(int no_error) {
       ++it;
     }
   }
+  if (had_spare && s.started) Spawn(&s.spare);
 }
 
 int getNoError_MBR() { return S().no_error; }
