@@ -287,7 +287,8 @@ int StressPosition(const std::string& word) {
           result = i, st = kAfterI;
         else if (c == 's')
           st = kStart;
-        else if (c == 'm')
+        else if (c == 'm' || (c == 'n' && i < n && w[static_cast<size_t>(i)] == 's'))
+          // -ns is the plural of -m: jovens, homens, like jovem, homem.
           st = kAfterM;
         else
           st = kAfterCons;
