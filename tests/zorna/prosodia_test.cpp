@@ -170,7 +170,7 @@ TEST_F(Lines, BridgesWhereTheDatabaseLacksADiphone) {
 TEST(DiphoneList, LinesCommentsAndCase) {
   ASSERT_TRUE(zorna::LoadDiphoneList(
       WriteData("d.dfn", "a b\na-k\nK\tA\n   x   y  \n!c d\n*e f\n;g h\n\n r2 _ \nee-@\nsolo\n a: (b)\n")));
-  EXPECT_EQ(zorna::DiphoneCount(), 8u);
+  EXPECT_EQ(zorna::DiphoneCount(), 7u);  // "a b" and " a: (b)" are one
   for (const char* d : {"a-b", "A-B", "a-k", "k-a", "x-y", "r2-_", "ee-@", "solo-", "a-b"})
     EXPECT_TRUE(zorna::HasDiphone(d)) << d;
   for (const char* d : {"c-d", "e-f", "g-h", "b-a", "-"}) EXPECT_FALSE(zorna::HasDiphone(d)) << d;
