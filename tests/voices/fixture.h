@@ -27,6 +27,7 @@ class Engines : public ::testing::Test {
     static bool started = [] {
       platform::Options o;
       o.headless = true;
+      o.capture_log = true;
       std::string error;
       return platform::Init(o, &error);
     }();
