@@ -312,13 +312,15 @@ class EspeakLive final : public SampleVoice {
     {
       std::lock_guard<std::mutex> lock(mu_);
       gen = generation_;
+      // Posted before the worker can see the text: its end must never
+      // reach the main thread ahead of its start.
+      Post(kTextStarted, gen);
       // Headless runs synthesize here, before the virtual clock moves on.
       if (!Headless()) {
         StartWorkerLocked();
         jobs_.push_back({utf8, gen});
       }
     }
-    Post(kTextStarted, gen);
     if (Headless())
       Synthesize(utf8, gen);
     else

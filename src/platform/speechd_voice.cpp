@@ -28,7 +28,8 @@
 namespace platform {
 namespace {
 
-constexpr auto kOpenWait = std::chrono::seconds(5);
+// A server started for this connection loads its modules first: seconds.
+constexpr auto kOpenWait = std::chrono::seconds(10);
 constexpr auto kCloseWait = std::chrono::seconds(2);
 
 bool IsBrazilian(const std::string& lang) {
@@ -195,7 +196,7 @@ class SpeechdServer final : public VoiceServer {
     link_->requests.push_back({Link::kOpen, "", static_cast<int>(channel_)});
     link_->cv.notify_all();
     if (!link_->cv.wait_for(lock, kOpenWait, [&] { return link_->open_done; })) {
-      if (error) *error = "o speech-dispatcher não respondeu em 5 s";
+      if (error) *error = "o speech-dispatcher não respondeu em 10 s";
       link_->requests.push_back({Link::kClose, "", 0});
       lock.unlock();
       link_.reset();

@@ -202,7 +202,7 @@ int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora:
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"say", "say [--headless] [--trace RASTRO] [-e diphone|espeak|speechd|zorna] [-o SOM.wav] TEXTO", Say},
-      {"voices", "voices [--headless]", Voices},
+      {"voices", "voices [--headless]   (as vozes de cada tipo de motor: VOZ, idioma, nome)", Voices},
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},

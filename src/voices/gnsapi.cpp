@@ -1,6 +1,7 @@
 // The engine dispatcher.
 #include "voices/gnsapi.h"
 
+#include "audio/gnwav.h"
 #include "console/GnCrt.h"
 #include "console/window.h"
 #include "platform/sound.h"
@@ -42,10 +43,17 @@ void OnMessage(const platform::Message& m) {
   gnsapi4::Sapi4Serve();
   // speech-dispatcher plays by itself: a key that arrives while it speaks
   // cuts it here, as the wave player cuts its own sound.
-  if ((m.type == platform::MsgType::KeyDown || m.type == platform::MsgType::Char ||
+  if (gnwav::StopOnKey &&
+      (m.type == platform::MsgType::KeyDown || m.type == platform::MsgType::Char ||
        m.type == platform::MsgType::SysKeyDown) &&
-      gncrt::Console().key_count > 0)
-    if (gnsapi5::Sapi5Voice* v = ServerVoice(d.type); v && v->Speaking()) v->Stop();
+      gncrt::Console().key_count > 0) {
+    if (gnsapi5::Sapi5Voice* v = ServerVoice(d.type)) {
+      if (v->Speaking()) v->Stop();
+    } else if (d.type == 3 && gnwav::WavePlayer().in_flight > 0) {
+      // The MBROLA-based engine returns with its last chunks still queued.
+      ZornaStop();
+    }
+  }
 }
 
 bool OpenByType(int32_t voice, int32_t speed, int32_t pitch, int32_t type, const std::string& path) {

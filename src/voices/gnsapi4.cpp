@@ -27,11 +27,8 @@ bool KeyWaiting() { return gncrt::Console().key_count > 0; }
 void Queue(const int16_t* p, size_t n) {
   static int16_t block[kBlockSamples];
   std::copy(p, p + n, block);
-  bool fast = gnwav::FastRate, cut = gnwav::CutSpeech;
-  gnwav::FastRate = gnwav::CutSpeech = false;
+  gnwav::ScopedFlag fast(gnwav::FastRate, false), cut(gnwav::CutSpeech, false);
   gnwav::WavePlayBlock(reinterpret_cast<const uint8_t*>(block), static_cast<uint32_t>(n * 2), state.rate, 16, 1);
-  gnwav::FastRate = fast;
-  gnwav::CutSpeech = cut;
 }
 
 void Feed() {

@@ -1,6 +1,7 @@
 // Type 3: the MBROLA-based engine's front.
 #include "voices/zorna_route.h"
 
+#include "audio/gnwav.h"
 #include "platform/trace.h"
 #include "voices/gnsapi.h"
 #include "zorna/uttsZorna.h"
@@ -28,7 +29,9 @@ void ZornaSpeak(const std::string& text) {
 }
 bool ZornaBusy() { return open && zorna::ZornaServerBusy(); }
 void ZornaStop() {
-  if (open) zorna::ZornaServerStop();
+  if (!open) return;
+  if (gnwav::WavePlayer().in_flight > 0) platform::TraceLine("engine-stop 3");
+  zorna::ZornaServerStop();
 }
 void ZornaClose() {
   if (!open) return;

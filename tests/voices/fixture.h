@@ -28,6 +28,7 @@ class Engines : public ::testing::Test {
       platform::Options o;
       o.capture_log = true;
       o.headless = true;
+      o.capture_log = true;
       std::string error;
       return platform::Init(o, &error);
     }();

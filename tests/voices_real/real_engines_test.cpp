@@ -125,7 +125,9 @@ TEST_F(RealEngines, AThousandSpeakStopPairsLeaveNothingBehind) {
   platform::SetWaveDevice(&instant);
   ASSERT_TRUE(gnsapi::EngineOpen(0, 0, 0, 4, ""));
   gnsapi::EngineSpeak("aquecimento");
-  ASSERT_TRUE(QuietWithin(10000));
+  ASSERT_TRUE(QuietWithin(10000)) << "pending " << gnsapi4::Sapi4().pending << " audio "
+                                  << gnsapi4::Sapi4().audio_active << " samples " << gnsapi4::Sapi4().samples.size()
+                                  << " in flight " << gnwav::WavePlayer().in_flight;
   int threads = Threads();
   auto t0 = Clock::now();
   for (int i = 0; i < 1000; ++i) {
@@ -158,7 +160,9 @@ TEST_F(RealEngines, SpeechDispatcherPrivateServer) {
   setenv("SPEECHD_ADDRESS", server.Address().c_str(), 1);
 
   std::vector<gnsapi::VoiceEntry> voices;
+  auto opened = Clock::now();
   ASSERT_TRUE(gnsapi::ListVoices(5, &voices, &why)) << why;
+  std::printf("first connection and voice list: %.0f ms, %zu Brazilian voices\n", Ms(opened), voices.size());
   ASSERT_FALSE(voices.empty());
   for (const auto& v : voices) EXPECT_TRUE(v.language == "pt-BR" || v.language == "pt-br") << v.language;
 
