@@ -148,7 +148,7 @@ const std::vector<Command>& Commands() {
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
       {"normalize", "normalize [--dados PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
       {"transcribe", "transcribe [--dados PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
-      {"pho", "pho [--dados PASTA] [-f ARQUIVO] TEXTO", PhoCommand},
+      {"pho", "pho [--dados PASTA] [-f ARQUIVO] [--velocidade N] [--tom N] TEXTO", PhoCommand},
       {"grids", "grids --csv N", GridsCommand},
   };
   return commands;
