@@ -37,6 +37,12 @@ TEST(Tools, EachStageIsPrinted) {
   testsupport::Run bad = Garnel({"pho", "--dados", "/nao/existe", "casa"});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.stderr_text.find("Erro no arquivo de abreviaturas"), std::string::npos) << bad.stderr_text;
+  // The speed and pitch of the engine's front: at speed 10 the 80 ms k of
+  // "casa" lasts 10 ms; pitch 11 doubles the targets.
+  testsupport::Run fast = Garnel({"pho", "--velocidade", "10", "--tom", "11", "casa"});
+  EXPECT_NE(fast.stdout_text.find(";casa\nk 10 50 237\n"), std::string::npos) << fast.stdout_text;
+  EXPECT_EQ(Garnel({"pho", "--tom", "100", "casa"}).exit_code, 2);
+  EXPECT_EQ(Garnel({"pho", "--velocidade", "x", "casa"}).exit_code, 2);
   testsupport::Run dash = Garnel({"normalize", "--", "-5"});
   EXPECT_EQ(dash.stdout_text, "menos cinco \n");
 }
