@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/platform.h"
 
 extern char** environ;
 
@@ -204,7 +205,10 @@ bool Spawn(Child* c) {
   }
   if (!s.rename.empty()) args.insert(args.end(), {"-R", s.rename});
   if (!s.clone.empty()) args.insert(args.end(), {"-C", s.clone});
-  args.insert(args.end(), {SystemPath(s.database), "-", "-.raw"});
+  // A name that begins with "-" would be read as an option.
+  std::string db = SystemPath(s.database);
+  if (!db.empty() && db[0] == '-') db = "./" + db;
+  args.insert(args.end(), {db, "-", "-.raw"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -225,8 +229,10 @@ bool Spawn(Child* c) {
     return false;
   }
   if (!s.exit_hooked) {
+    // The program may end through Exit (no atexit handlers) or return.
     s.exit_hooked = true;
     std::atexit(KillAll);
+    SetExitHook(KillAll);
   }
   for (int fd : {sv[0], po[0], pe[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   *c = Child{};
@@ -494,9 +500,16 @@ bool LoadLibrary(std::string* error) {
   return true;
 }
 
+// As a library unloaded and loaded again, the settings start afresh.
 void UnloadLibrary() {
+  State& s = S();
   close_MBR();
-  S().loaded = false;
+  s.loaded = false;
+  s.no_error = 0;
+  s.volume = 1.0f;
+  s.freq = 0;
+  s.error = kNoError;
+  s.error_text.clear();
 }
 
 void SetProgram(const std::string& path) { S().program_override = path; }
@@ -532,6 +545,8 @@ int init_rename_MBR(const char* dbase_name, const char* rename, const char* clon
   }
   if (!Probe()) return -1;
   s.started = true;
+  // The first text need not wait for a child to start.
+  Spawn(&s.spare);
   s.since_flush = 0;
   s.voiced_since_flush = false;
   return 0;
@@ -728,6 +743,7 @@ void setNoError_MBR(int no_error) {
   if ((no_error != 0) == (s.no_error != 0)) return;
   s.no_error = no_error != 0;
   // Children already started carry the old setting; idle ones are replaced.
+  bool had_spare = s.spare.pid > 0;
   Kill(&s.spare);
   for (auto it = s.active.begin(); it != s.active.end();) {
     if (!it->used) {
@@ -737,6 +753,7 @@ void setNoError_MBR(int no_error) {
       ++it;
     }
   }
+  if (had_spare && s.started) Spawn(&s.spare);
 }
 
 int getNoError_MBR() { return S().no_error; }

@@ -227,8 +227,8 @@ bool WriteRegistryString(RegistryRoot root, const std::string& key, const std::s
   text += "\n[" + RootName(root) + "\\" + Cp1252ToUtf8(k) + "]\n";
   text += (name.empty() ? std::string("@") : "\"" + Escaped(Cp1252ToUtf8(name)) + "\"") + "=\"" +
           Escaped(Cp1252ToUtf8(value)) + "\"\n";
-  std::string dir = SystemDirectory();
-  ::mkdir(SystemPath(dir).c_str(), 0755);
+  std::string dir = SystemPath(SystemDirectory());
+  for (size_t at = 1; (at = dir.find('/', at)) != std::string::npos; ++at) ::mkdir(dir.substr(0, at).c_str(), 0755);
   std::string tmp = file + ".novo";
   {
     std::ofstream out(SystemPath(tmp), std::ios::binary | std::ios::trunc);

@@ -21,31 +21,32 @@ struct Input {
   std::string text;  // code page 1252
 };
 
-// Answers 0 when the arguments are good, else the exit code.
+// 0 when the arguments are good, else the exit code.
 int ReadArgs(const std::vector<std::string>& args, const std::string& program, Input* in) {
   std::string utf8;
-  bool words_only = false;  // after a "--" that has words after it, every word is text
+  bool options = true;
   for (size_t i = 0; i < args.size(); ++i) {
-    bool more = i + 1 < args.size();
-    if (!words_only && args[i] == "--" && more) {
-      words_only = true;
-    } else if (words_only || !platform::IsOption(args[i])) {
-      utf8 += (utf8.empty() ? "" : " ") + args[i];
-    } else if ((args[i] == "--dados" || args[i] == "-f") && !more) {
-      return platform::MissingValue(program, args[i]);
-    } else if (args[i] == "--dados") {
-      in->dir = args[++i];
-    } else if (args[i] == "-f") {
+    const std::string& a = args[i];
+    if (options && a == "--" && i + 1 < args.size()) {
+      options = false;
+    } else if (options && (a == "--dados" || a == "-f")) {
+      if (i + 1 >= args.size()) return platform::MissingValue(program, a);
+      if (a == "--dados") {
+        in->dir = args[++i];
+        continue;
+      }
       std::ifstream f(args[++i], std::ios::binary);
       if (!f) {
-        std::fprintf(stderr, "garnel: não consegui ler %s\n", args[i].c_str());
+        std::fprintf(stderr, "%s: não consegui ler %s\n", program.c_str(), args[i].c_str());
         return 1;
       }
       std::ostringstream all;
       all << f.rdbuf();
       utf8 += (utf8.empty() ? "" : " ") + all.str();
+    } else if (options && platform::IsOption(a)) {
+      return platform::UnknownOption(program, a);
     } else {
-      return platform::UnknownOption(program, args[i]);
+      utf8 += (utf8.empty() ? "" : " ") + a;
     }
   }
   if (in->dir.empty()) in->dir = platform::DataRoot() + "/zornatts";
@@ -61,9 +62,9 @@ void Print(const std::vector<std::string>& lines) {
 }
 
 int Run(const std::vector<std::string>& args, Stage stage) {
-  static const char* const names[] = {"garnel normalize", "garnel transcribe", "garnel pho"};
+  static const char* const kNames[] = {"garnel normalize", "garnel transcribe", "garnel pho"};
   Input in;
-  if (int r = ReadArgs(args, names[stage], &in)) return r;
+  if (int rc = ReadArgs(args, kNames[stage], &in)) return rc;
   const std::string& d = in.dir;
   if (!zorna::LoadAbbreviations(d + "portug.abr")) {
     std::fprintf(stderr, "garnel: Erro no arquivo de abreviaturas (%sportug.abr)\n", d.c_str());

@@ -14,6 +14,9 @@ bool open = false;
 
 bool ZornaOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& path) {
   open = zorna::ZornaServerOpen(voice, speed, pitch, path);
+  if (open)
+    platform::TraceLine("engine-open 3 zorna " + platform::TraceString(zorna::ZornaFrontSettings().database) +
+                        " rate " + std::to_string(speed) + " pitch " + std::to_string(pitch));
   if (!open) {
     std::string why = zorna::ZornaOpenFailure();
     EngineFailed(3, "zorna", why.empty() ? "o motor com MBROLA n\xe3o abriu" : why);

@@ -444,7 +444,8 @@ std::string CardinalWords(uint64_t value) {
     text[g] = GroupWords(d);
     if (g < 4 && !text[g].empty()) {
       bool one = d[0] == '0' && d[1] == '0' && d[2] == '1';
-      text[g] += " " + Cp(one ? kScaleOne[g] : kScaleMany[g]);
+      // One thousand is mil wherever it stands (um milhão e mil).
+      text[g] = one && g == 3 ? std::string("mil ") : text[g] + " " + Cp(one ? kScaleOne[g] : kScaleMany[g]);
     }
     if (!text[g].empty()) last = g;
   }
@@ -561,7 +562,10 @@ std::string NormalizeText(const std::string& text) {
       pos += 2;
     } else if (Is(c, kLetter)) {
       std::string w = ReadWord(text, &pos);
-      if (At(text, pos) == '.' && At(text, pos + 1) == ' ') {
+      // An abbreviation ends in a point that a blank follows, or a comma,
+      // colon, semicolon or closing bracket (Obs.: leia).
+      char after = At(text, pos + 1);
+      if (At(text, pos) == '.' && (after == ' ' || after == ',' || after == ':' || after == ';' || after == ')')) {
         std::string e = LookupAbbreviation(w);
         if (!e.empty()) {
           out += e;
@@ -573,7 +577,9 @@ std::string NormalizeText(const std::string& text) {
     } else if (c == '.' && At(text, pos + 1) == '.' && At(text, pos + 2) == '.') {
       out += "... ";
       pos += 3;
-    } else if (c == '.' && pos < n && At(text, pos + 1) != ' ') {
+    } else if (c == '.' && pos < n && !Is(At(text, pos + 1), kKept)) {
+      // A point between two characters (an address) is said; before a
+      // blank or another mark it is punctuation.
       out += " ponto ";
       ++pos;
     } else if (Is(c, kKept)) {

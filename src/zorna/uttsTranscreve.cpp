@@ -146,6 +146,16 @@ bool OnlyMarks(const std::string& s) {
   return true;
 }
 
+// The letter after position i (1-based) begins nh, or is m or n followed
+// by a consonant.
+bool NasalHiatus(const std::string& w, int i) {
+  auto at = [&w](int k) { return k >= 1 && k <= static_cast<int>(w.size()) ? w[static_cast<size_t>(k - 1)] : '\0'; };
+  char n = at(i + 1), next = at(i + 2);
+  if (n != 'n' && n != 'm') return false;
+  return next == 'h' || (next != '\0' && std::string("aeiouy\xe1\xe2\xe3\xe9\xea\xed\xf3\xf4\xf5\xfa\xfc").find(next) ==
+                                             std::string::npos);
+}
+
 }  // namespace
 
 bool LoadRules(const std::string& path) {
@@ -285,6 +295,10 @@ int StressPosition(const std::string& word) {
       case kAfterVowel:
         if (c == 'u')
           st = kUGlide;
+        else if (c == 'i' && i > 1 && in(w[static_cast<size_t>(i - 2)], "aeou"))
+          // An i between two vowels is a glide of the vowel before it
+          // (feia, praia, ideia, apoio): that vowel bears the stress.
+          result = i - 1, stop = true;
         else if (glides.find(c) != std::string::npos)
           result = i, stop = true;
         else
@@ -294,7 +308,10 @@ int StressPosition(const std::string& word) {
         if (in(c, "aeo"))
           result = i, stop = true;
         else if (in(c, "iu"))
-          result = i, st = kSeekDiphthong;
+          // An i or u before nh, or before m or n closing its syllable, is a
+          // vowel of its own, never the glide of a vowel before it (ainda,
+          // rainha, caindo, incluindo).
+          result = i, st = NasalHiatus(w, i) ? (stop = true, kSeek) : kSeekDiphthong;
         break;
       case kSeekDiphthong:
         if (in(c, "aeo"))

@@ -26,6 +26,7 @@ class Engines : public ::testing::Test {
   static void SetUpTestSuite() {
     static bool started = [] {
       platform::Options o;
+      o.capture_log = true;
       o.headless = true;
       o.capture_log = true;
       std::string error;

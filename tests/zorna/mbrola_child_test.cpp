@@ -15,7 +15,7 @@ using zornatest::ChildProcesses;
 class Binding : public zornatest::Engine {
  protected:
   void TearDown() override {
-    mb::close_MBR();
+    mb::UnloadLibrary();
     zornatest::Engine::TearDown();
   }
   bool Start(const std::string& db = "") {
@@ -98,6 +98,29 @@ TEST_F(Binding, APauseLetsThePhraseBeforeItOutBeforeTheEnd) {
   EXPECT_EQ(got, 300 * 16);
   mb::flush_MBR();
   EXPECT_EQ(ReadAll().size(), 300u * 16);
+}
+
+TEST_F(Binding, ALongPhraseWithoutPausesComesOutAtAWordStart) {
+  ASSERT_TRUE(Start());
+  mb::reset_MBR();
+  // Sixty words of two phonemes: the first forty phonemes end with word 20.
+  for (int w = 0; w < 60; ++w) {
+    mb::write_MBR(";pa\r\n");
+    mb::write_MBR("p 10\r\n");
+    mb::write_MBR("a 10\r\n");
+  }
+  short buf[16000];
+  int got = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (got < 40 * 10 * 16 && std::chrono::steady_clock::now() < until) {
+    int n = mb::read_MBR(buf, 16000);
+    ASSERT_GE(n, 0);
+    got += n;
+    if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(got, 40 * 10 * 16);
+  mb::flush_MBR();
+  EXPECT_EQ(ReadAll().size(), 80u * 10 * 16);
 }
 
 TEST_F(Binding, ResetLeavesNothingOfTheOldText) {
