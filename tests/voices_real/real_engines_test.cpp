@@ -150,7 +150,7 @@ TEST_F(RealEngines, AThousandSpeakStopPairsLeaveNothingBehind) {
   EXPECT_FALSE(gnsapi::EngineBusy(0));
   EXPECT_EQ(gnsapi4::Sapi4().pending, 0);
   EXPECT_TRUE(gnsapi4::Sapi4().samples.empty());
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_LE(Threads(), threads);  // no thread left behind
   // The engine still speaks a whole text afterwards.
   gnsapi::EngineSpeak("Fim.");
   EXPECT_TRUE(gnsapi::EngineBusy(0));
