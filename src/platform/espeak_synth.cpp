@@ -335,6 +335,7 @@ class EspeakLive final : public SampleVoice {
     out->insert(out->end(), samples_.begin(), samples_.end());
     samples_.clear();
     *rate = rate_;
+    room_.notify_all();
     return true;
   }
 
@@ -346,6 +347,7 @@ class EspeakLive final : public SampleVoice {
     jobs_.clear();
     samples_.clear();
     posted_ = false;
+    room_.notify_all();
   }
 
   void Close() override {
@@ -393,7 +395,7 @@ class EspeakLive final : public SampleVoice {
 #if GARNEL_HAVE_ESPEAK
   static int Callback(short* wav, int n, espeak_EVENT* ev) {
     EspeakLive& e = *self;
-    std::lock_guard<std::mutex> lock(e.mu_);
+    std::unique_lock<std::mutex> lock(e.mu_);
     if (e.running_ != e.generation_) return 1;  // cut: the synthesis ends here
     for (; ev && ev->type != espeakEVENT_LIST_TERMINATED; ++ev)
       if (ev->type == espeakEVENT_SAMPLERATE && ev->id.number > 0) e.voice_rate_ = static_cast<uint32_t>(ev->id.number);
@@ -404,6 +406,13 @@ class EspeakLive final : public SampleVoice {
         e.posted_ = true;
         Post(kSamples, e.running_);
       }
+      // A long text is made as fast as it is heard, not all at once into
+      // memory: the worker waits while a few seconds are still untaken.
+      // Headless runs make it all here, on the main thread.
+      if (!Headless())
+        e.room_.wait(lock,
+                     [&e] { return e.samples_.size() <= kHeldSamples || e.running_ != e.generation_ || e.quit_; });
+      if (e.running_ != e.generation_) return 1;
     }
     return 0;
   }
@@ -456,6 +465,7 @@ class EspeakLive final : public SampleVoice {
       jobs_.clear();
     }
     cv_.notify_all();
+    room_.notify_all();
     if (worker_.joinable()) worker_.join();
   }
 
@@ -463,8 +473,11 @@ class EspeakLive final : public SampleVoice {
   bool started_ = false;
   uint32_t init_rate_ = 22050;
 
+  static constexpr size_t kHeldSamples = 22050 * 4;  // about 4 s
+
   std::mutex mu_;  // everything below
   std::condition_variable cv_;
+  std::condition_variable room_;  // samples were taken, or the text was cut
   std::deque<Job> jobs_;
   uint64_t generation_ = 1;
   uint64_t running_ = 0;  // generation of the text being synthesized

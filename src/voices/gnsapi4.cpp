@@ -31,8 +31,22 @@ void Queue(const int16_t* p, size_t n) {
   gnwav::WavePlayBlock(reinterpret_cast<const uint8_t*>(block), static_cast<uint32_t>(n * 2), state.rate, 16, 1);
 }
 
+// Samples are taken from espeak-ng a few blocks ahead of the sound device,
+// so that a long text never lies whole in memory.
+constexpr size_t kAheadSamples = 2 * kBlockSamples;
+
+void Take() {
+  if (state.samples.size() - state.next >= kAheadSamples) return;
+  if (state.next > 0) {
+    state.samples.erase(state.samples.begin(), state.samples.begin() + static_cast<long>(state.next));
+    state.next = 0;
+  }
+  if (platform::EspeakVoice().TakeSamples(&state.samples, &state.rate)) state.audio_active = true;
+}
+
 void Feed() {
   gnwav::Player& player = gnwav::WavePlayer();
+  Take();
   while (state.next < state.samples.size() && player.in_flight < gnwav::kBlocks) {
     size_t n = std::min(kBlockSamples, state.samples.size() - state.next);
     // While the text is still being made and sound is playing, wait for a
@@ -40,6 +54,7 @@ void Feed() {
     if (n < kBlockSamples && state.pending > 0 && player.in_flight > 0) break;
     Queue(state.samples.data() + state.next, n);
     state.next += n;
+    Take();
   }
   if (state.next >= state.samples.size()) {
     state.samples.clear();
@@ -168,7 +183,7 @@ void Sapi4Notice(uint32_t notice, uint64_t generation) {
       if (state.pending > 0) --state.pending;
       break;
     case platform::kSamples:
-      if (platform::EspeakVoice().TakeSamples(&state.samples, &state.rate)) state.audio_active = true;
+      Take();
       break;
     default:
       break;

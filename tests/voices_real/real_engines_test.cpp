@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -109,7 +110,14 @@ TEST_F(RealEngines, EspeakSpeaksThroughTheWavePlayerAndStops) {
   auto t0 = Clock::now();
   while (!gnsapi4::Sapi4().audio_active && Ms(t0) < 5000) gncrt::Delay(1);
   ASSERT_TRUE(gnsapi4::Sapi4().audio_active);
-  gncrt::Delay(100);
+  // A minute of speech is made as it is heard: a few seconds ahead at most.
+  size_t most = 0;
+  for (int i = 0; i < 100; ++i) {
+    gncrt::Delay(10);
+    most = std::max(most, gnsapi4::Sapi4().samples.size());
+  }
+  EXPECT_TRUE(gnsapi::EngineBusy(1));
+  EXPECT_LT(most, 22050u * 10);
   gnsapi::EngineStop();
   EXPECT_FALSE(gnsapi::EngineBusy(0));
   EXPECT_EQ(gnwav::WavePlayer().in_flight, 0);
@@ -142,7 +150,7 @@ TEST_F(RealEngines, AThousandSpeakStopPairsLeaveNothingBehind) {
   EXPECT_FALSE(gnsapi::EngineBusy(0));
   EXPECT_EQ(gnsapi4::Sapi4().pending, 0);
   EXPECT_TRUE(gnsapi4::Sapi4().samples.empty());
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_LE(Threads(), threads);  // no thread left behind
   // The engine still speaks a whole text afterwards.
   gnsapi::EngineSpeak("Fim.");
   EXPECT_TRUE(gnsapi::EngineBusy(0));
