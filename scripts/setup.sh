@@ -23,7 +23,7 @@ PKGS=(build-essential cmake pkg-config git
       libgtest-dev libgmock-dev libbenchmark-dev
       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
       libespeak-ng-dev espeak-ng libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
-      libsoxr-dev sox wbrazilian python3
+      libsoxr-dev libncurses-dev tmux sox wbrazilian python3
       xvfb xdotool x11-xkb-utils x11-apps libx11-dev xdg-utils)
 OPTIONAL=(mbrola mbrola-br1)
 

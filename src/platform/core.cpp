@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -21,6 +23,7 @@ struct Core {
   std::condition_variable cv;
   std::deque<Message> queue;
   bool headless = false;
+  bool terminal = false;
   Backend* backend = nullptr;
   std::vector<std::function<void()>> exit_hooks;
   uint32_t key_mods = 0;
@@ -32,6 +35,40 @@ Core& C() {
   return c;
 }
 
+bool StandardFilesAreTerminal() { return isatty(0) && isatty(1); }
+
+// The window when a display answers, else the terminal when standard input
+// and output are one; --window and --terminal force one.
+bool StartBackend(const Options& opts, std::string* error) {
+  Core& c = C();
+  if (opts.headless) {
+    c.backend = HeadlessBackend();
+    return c.backend->Start(opts, error);
+  }
+  if (!opts.want_window || opts.display != Display::Terminal) {
+    c.backend = RealBackend();
+    std::string window_error;
+    if (c.backend->Start(opts, &window_error)) return true;
+    if (opts.display == Display::Window || !StandardFilesAreTerminal()) {
+      if (error) {
+        *error = window_error;
+        *error += opts.display == Display::Window
+                      ? " Use --terminal para mostrar a tela no terminal, ou --headless para rodar sem tela."
+                      : " A entrada e a saída também não são um terminal onde desenhar a tela: rode o programa "
+                        "num terminal, ou use --headless.";
+      }
+      c.backend = nullptr;
+      return false;
+    }
+  }
+  c.backend = TerminalBackend();
+  c.terminal = true;
+  if (c.backend->Start(opts, error)) return true;
+  c.backend = nullptr;
+  c.terminal = false;
+  return false;
+}
+
 }  // namespace
 
 bool Init(const Options& opts, std::string* error) {
@@ -41,11 +78,14 @@ bool Init(const Options& opts, std::string* error) {
     if (error) *error = "Não foi possível criar o arquivo de rastro " + opts.trace_path;
     return false;
   }
-  c.backend = opts.headless ? HeadlessBackend() : RealBackend();
-  return c.backend->Start(opts, error) && InstallAudioDevices(opts);
+  if (!StartBackend(opts, error)) return false;
+  // Which console the user got: tests of the choice read it.
+  if (!opts.headless && opts.want_window) TraceLine(c.terminal ? "console terminal" : "console window");
+  return InstallAudioDevices(opts);
 }
 
 bool Headless() { return C().headless; }
+bool InTerminal() { return C().terminal; }
 
 void PostMessage(const Message& m) {
   Core& c = C();

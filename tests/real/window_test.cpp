@@ -101,7 +101,7 @@ TEST(RealWindow, WithoutADisplayTheProgramSaysSo) {
   pid_t pid = Spawn({testsupport::Bin("tavrim18")}, env, dir + "/out", dir + "/err");
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 20s), 1);
-  EXPECT_NE(testsupport::ReadFile(dir + "/err").find("precisa de uma tela gráfica"), std::string::npos)
+  EXPECT_NE(testsupport::ReadFile(dir + "/err").find("Nenhuma tela gráfica foi encontrada"), std::string::npos)
       << testsupport::ReadFile(dir + "/err");
 }
 

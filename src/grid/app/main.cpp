@@ -10,7 +10,12 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "uso: tavrim18 [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n");
+  std::fprintf(stderr,
+               "uso: tavrim18 [--window | --terminal] [--headless --script ROTEIRO] [--trace RASTRO] "
+               "[--wav-out SOM.wav]\n"
+               "  --window    só a janela (precisa de uma tela gráfica)\n"
+               "  --terminal  a tela desenhada no terminal onde o programa roda\n"
+               "  sem nenhum dos dois: a janela quando há tela gráfica, senão o terminal\n");
   return 2;
 }
 
@@ -27,6 +32,10 @@ int main(int argc, char** argv) {
     };
     if (a == "--headless")
       opts.headless = true;
+    else if (a == "--window")
+      opts.display = platform::Display::Window;
+    else if (a == "--terminal")
+      opts.display = platform::Display::Terminal;
     else if (a == "--script") {
       if (!value(&opts.script_path)) return Usage();
     } else if (a == "--trace") {
