@@ -24,6 +24,7 @@ struct Core {
   std::deque<Message> queue;
   bool headless = false;
   bool terminal = false;
+  bool console = true;
   Backend* backend = nullptr;
   std::vector<std::function<void()>> exit_hooks;
   uint32_t key_mods = 0;
@@ -74,6 +75,7 @@ bool StartBackend(const Options& opts, std::string* error) {
 bool Init(const Options& opts, std::string* error) {
   Core& c = C();
   c.headless = opts.headless;
+  c.console = opts.want_window;
   if (!opts.trace_path.empty() && !TraceOpen(opts.trace_path)) {
     if (error) *error = "Não foi possível criar o arquivo de rastro " + opts.trace_path;
     return false;
@@ -86,6 +88,7 @@ bool Init(const Options& opts, std::string* error) {
 
 bool Headless() { return C().headless; }
 bool InTerminal() { return C().terminal; }
+bool ConsoleShown() { return C().console; }
 
 void PostMessage(const Message& m) {
   Core& c = C();

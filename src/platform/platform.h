@@ -67,6 +67,9 @@ bool Init(const Options& opts, std::string* error);
 bool Headless();
 // The console draws in the terminal the program runs in.
 bool InTerminal();
+// The program shows a console (window, terminal, or the headless screen);
+// false for tools that only speak.
+bool ConsoleShown();
 
 // Thread-safe; wakes the main thread's wait.
 void PostMessage(const Message& m);
