@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/gnwav.h"
+#include "config/first_run.h"
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
@@ -20,8 +21,6 @@
 
 namespace gnwin {
 namespace {
-
-constexpr const char* kDefaultLetters = "c:\\kelbor\\som\\letras\\";
 
 // A directory from the configuration as a Linux path ending in '/'.
 std::string LocalDirectory(const std::string& dir) { return LocalPath(WithSlash(dir)); }
@@ -101,14 +100,16 @@ void ApplySpeed(int32_t speed) {
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
+  gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
   Clips().caller = clip_dir.empty() ? "" : LocalDirectory(clip_dir);
   // Only the system directory's file, without the @ expansion; an empty
   // value is taken as missing.
-  std::string letters = platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", kDefaultLetters, "GARNEL.INI", 256);
-  if (letters.empty()) letters = kDefaultLetters;
+  const std::string default_letters = DefaultFolder(kLettersFolder);
+  std::string letters = platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", default_letters, "GARNEL.INI", 256);
+  if (letters.empty()) letters = default_letters;
   Clips().special = LocalDirectory(letters);
   Clips().letters = Clips().special;
   ApplySpeed(speed);

@@ -1,0 +1,37 @@
+#include "tools/grids_cmd.h"
+
+#include <cstdio>
+
+#include "grid/grades.h"
+#include "platform/cli.h"
+#include "platform/cp1252.h"
+#include "platform/userfiles.h"
+
+namespace garnel {
+
+int GridsCommand(const std::vector<std::string>& args) {
+  static const std::string kProgram = "garnel grids";
+  for (const std::string& a : args)
+    if (platform::IsOption(a) && a != "--csv") return platform::UnknownOption(kProgram, a);
+  if (args.empty() || args[0] != "--csv") return platform::BadUsage(kProgram, "uso: garnel grids --csv N");
+  if (args.size() < 2) return platform::MissingValue(kProgram, "--csv");
+  int n = args.size() == 2 && args[1].size() == 1 ? args[1][0] - '0' : 0;
+  if (n < 1 || n > tavrim18::kGrids) return platform::BadUsage(kProgram, "N vai de 1 a 6");
+  std::string path = tavrim18::SavedGridsPath();
+  std::string text;
+  if (!platform::ReadRegularFile(path, &text)) {
+    std::fprintf(stderr, "garnel: nenhuma grade guardada em %s\n", platform::Cp1252ToUtf8(path).c_str());
+    return 1;
+  }
+  tavrim18::Cells cells;
+  if (!tavrim18::ReadSavedGrids(text, cells)) {
+    std::fprintf(stderr, "garnel: as grades guardadas em %s não puderam ser lidas\n",
+                 platform::Cp1252ToUtf8(path).c_str());
+    return 1;
+  }
+  std::string csv = tavrim18::GridCsv(cells[n - 1]);
+  std::fwrite(csv.data(), 1, csv.size(), stdout);
+  return 0;
+}
+
+}  // namespace garnel
