@@ -19,8 +19,8 @@ int MissingValue(const std::string& program, const std::string& option) {
 }
 
 bool IsOption(const std::string& word) {
-  if (word.size() < 2 || word[0] != '-') return false;
-  return word[1] == '-' || std::isalpha(static_cast<unsigned char>(word[1]));
+  size_t at = word.rfind("--", 0) == 0 ? 2 : 1;
+  return word.size() > at && word[0] == '-' && std::isalpha(static_cast<unsigned char>(word[at]));
 }
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }

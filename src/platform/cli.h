@@ -13,8 +13,8 @@ int MissingValue(const std::string& program, const std::string& option);
 // Any other bad usage, with the hint; answers 2.
 int BadUsage(const std::string& program, const std::string& message);
 
-// A word that can only be meant as an option: "--x", or "-" and a letter
-// ("-5" is a number to speak).
+// A word that can only be meant as an option: "-" or "--" and a letter
+// ("-5", "--" and "------" are texts to speak).
 bool IsOption(const std::string& word);
 // --help or -h.
 bool IsHelp(const std::string& word);

@@ -29,7 +29,7 @@ namespace {
 bool SessionOptions(const std::vector<std::string>& args, platform::Options* opts, std::string* text,
                     std::string* engine, const std::string& program) {
   opts->want_window = false;
-  bool words_only = false;  // after "--" every word is text
+  bool words_only = false;  // after a "--" that has words after it, every word is text
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string* out) {
@@ -37,11 +37,11 @@ bool SessionOptions(const std::vector<std::string>& args, platform::Options* opt
       *out = args[++i];
       return true;
     };
-    if (words_only || !platform::IsOption(a)) {
+    if (!words_only && a == "--" && i + 1 < args.size()) {
+      words_only = true;
+    } else if (words_only || !platform::IsOption(a)) {
       if (!text) return platform::BadUsage(program, "argumento a mais: " + a) == 0;
       *text += (text->empty() ? "" : " ") + a;
-    } else if (a == "--") {
-      words_only = true;
     } else if (a == "--headless") {
       opts->headless = true;
     } else if (a == "--trace" || a == "--script" || (a == "-e" && engine) || a == "--wav-out" || a == "-o") {

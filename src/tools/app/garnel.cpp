@@ -21,7 +21,7 @@ void PrintUsage(FILE* out) {
 // nothing else runs, so "garnel say --help" never speaks.
 bool AsksFor(const std::vector<std::string>& args, bool (*is)(const std::string&)) {
   for (const std::string& a : args) {
-    if (a == "--") return false;
+    if (a == "--" && &a != &args.back()) return false;
     if (is(a)) return true;
   }
   return false;
