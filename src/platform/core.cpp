@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "platform/wave_out.h"
@@ -91,8 +92,24 @@ bool Headless() { return C().headless; }
 bool InTerminal() { return C().terminal; }
 bool ConsoleShown() { return C().console; }
 
-void PostMessage(const Message& m) {
+namespace {
+
+// Ctrl+Alt+F-keys switch virtual terminals on many desktops and never
+// arrive: Ctrl+Shift with the same F-key stands in for the ones the program
+// uses (F9 the screen review, F11 and F12 the Braille mode).
+Message DesktopChord(Message m) {
+  bool key = m.type == MsgType::KeyDown || m.type == MsgType::KeyUp;
+  bool fkey = m.wparam == VK_F9 || m.wparam == VK_F11 || m.wparam == VK_F12;
+  if (key && fkey && (m.mods & (ModCtrl | ModAlt | ModShift)) == (ModCtrl | ModShift))
+    m.mods = (m.mods & ~static_cast<uint32_t>(ModShift)) | ModAlt;
+  return m;
+}
+
+}  // namespace
+
+void PostMessage(const Message& given) {
   Core& c = C();
+  Message m = DesktopChord(given);
   {
     std::lock_guard<std::mutex> lock(c.mu);
     c.queue.push_back(m);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -566,6 +567,61 @@ TEST_F(RealWindowTest, CloseRequestEndsTheProgram) {
   XFlush(d);
   EXPECT_EQ(WaitExit(pid_, 10s), 0);
   EXPECT_EQ(Trace().back(), "exit 0");
+}
+
+// Ctrl+Alt+F9, F11 and F12 (screen review, Braille mode) switch virtual
+// terminals on many desktops. Each comes through its second chord
+// (Ctrl+Shift) and through the key that carries XF86Switch_VT_n when the
+// server keeps no action for it.
+TEST_F(RealWindowTest, CtrlAltFKeysThroughTheSecondChordAndSwitchVtKeys) {
+  Launch("");
+  // The server's keymap, with the switch keysyms on keys of their own and
+  // no server action on them.
+  std::string xkbcomp = FindProgram("xkbcomp");
+  ASSERT_FALSE(xkbcomp.empty()) << "xkbcomp is not installed";
+  std::string map = dir_ + "/keymap.xkb";
+  pid_t p = Spawn({xkbcomp, "-xkb", x_.name(), map}, {"PATH=/usr/bin:/bin"}, "/dev/null", dir_ + "/xkb.err");
+  ASSERT_EQ(WaitExit(p, 10s), 0) << testsupport::ReadFile(dir_ + "/xkb.err");
+  std::string text = testsupport::ReadFile(map);
+  text = std::regex_replace(text, std::regex(R"(action= SwitchScreen\([^)]*\);)"), "action= NoAction();");
+  text = std::regex_replace(text, std::regex(R"(F(\d+), XF86Switch_VT_\d+ \])"), "F$1, F$1 ]");
+  for (auto [key, sym] : {std::pair<const char*, const char*>{"FK13", "XF86Switch_VT_9"},
+                          {"FK14", "XF86Switch_VT_11"},
+                          {"FK15", "XF86Switch_VT_12"}})
+    text = std::regex_replace(text, std::regex(std::string("key <") + key + R"(> \{[^}]*\};)"),
+                              std::string("key <") + key + "> { [ " + sym + " ] };");
+  testsupport::WriteFile(map, text);
+  p = Spawn({xkbcomp, "-w0", map, x_.name()}, {"PATH=/usr/bin:/bin"}, "/dev/null", dir_ + "/xkb.err");
+  ASSERT_EQ(WaitExit(p, 10s), 0) << testsupport::ReadFile(dir_ + "/xkb.err");
+
+  // Braille mode: on (two tones), off (one), by each way.
+  auto tones = [&] { return Kind(Trace(), "tone"); };
+  std::vector<std::string> on_off = {"tone 800", "tone off", "tone 1600", "tone off", "tone 100", "tone off"};
+  // Each after the tones of the one before: a mode change plays its tones
+  // inside the key's own handling.
+  auto press = [&](const char* key, size_t tones_after) {
+    Keys({key});
+    ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>&) { return tones().size() >= tones_after; }))
+        << key << ": " << tones().size();
+  };
+  press("ctrl+shift+F11", 4);
+  press("ctrl+shift+F12", 6);
+  EXPECT_EQ(tones(), on_off);
+  press("XF86Switch_VT_11", 10);
+  press("XF86Switch_VT_12", 12);
+  std::vector<std::string> twice = on_off;
+  twice.insert(twice.end(), on_off.begin(), on_off.end());
+  EXPECT_EQ(tones(), twice);
+
+  // The screen review's key in the line input: Alt held, so not Ctrl+F9
+  // (which would end the line); it buzzes while the review is not there.
+  Keys({"Return"});
+  ASSERT_TRUE(WaitTrace([](const std::vector<std::string>& t) {
+    return std::find(t.begin(), t.end(), "say \"Novo valor inteiro\"") != t.end();
+  }));
+  Keys({"ctrl+shift+F9", "XF86Switch_VT_9"});
+  EXPECT_TRUE(WaitTrace([](const std::vector<std::string>& t) { return Kind(t, "buzz").size() >= 2; }))
+      << testsupport::ReadFile(trace_);
 }
 
 #endif  // GARNEL_HAVE_X11

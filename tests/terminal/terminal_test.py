@@ -187,6 +187,17 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(p.wait_keys(1))
         self.assertEqual(p.lines("keys"), ["keys 27"])
 
+    def test_braille_mode_is_unavailable_and_says_so_once(self):
+        p = self.pane()
+        for _ in range(2):
+            p.raw("\x1b[23;7~")  # Ctrl+Alt+F11
+            p.keys("C-k")  # after it, something that is said
+        self.assertTrue(p.wait_for(lambda: p.read_trace().count('say "Coluna 1"') == 2))
+        self.assertEqual(p.read_trace().count('say "Modo braille indisponível no terminal"'), 1)
+        self.assertEqual(p.lines("tone"), [])
+        p.raw("\x1b[1;5P")  # and the keys are keys, not chords
+        self.assertTrue(p.wait_for(lambda: "keys 0 94" in p.read_trace()))
+
     def assert_terminal_as_before(self, p):
         self.assertTrue(p.wait_for(lambda: os.path.exists(p.path("after"))), p.screen())
         self.assertEqual(p.read("before"), p.read("after"))

@@ -58,6 +58,8 @@ class RealSource final : public Backend {
     }
     wake_type_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    // The X server's own events: keys SDL does not know (XF86Switch_VT_n).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SetWindow(sdl::SdlWindow());
     SetClip(sdl::SdlClipboard());
     SetMessageBoxer(sdl::SdlMessageBox());

@@ -2,6 +2,7 @@
 // the keyboard and mouse, the clipboard and the message box.
 #pragma once
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <string>
 
@@ -39,6 +40,10 @@ Surface* SdlWindow();
 void WindowEvent(const SDL_WindowEvent& e);
 Clipboard* SdlClipboard();
 MessageBoxer* SdlMessageBox();
+
+// n (1-12) when the window system's message is a key whose own keysym is
+// XF86Switch_VT_n (*down: pressed, else released); else 0.
+int SwitchVtNumber(const SDL_SysWMmsg* msg, bool* down);
 
 // Turns one SDL input event into messages; next is the event after it
 // (nullptr if none), which tells AltGr from Alt.

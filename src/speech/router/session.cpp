@@ -7,6 +7,7 @@
 #include "config/first_run.h"
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
+#include "console/keys.h"
 #include "diphone/gnsint.h"
 #include "platform/cp1252.h"
 #include "platform/espeak_synth.h"
@@ -100,6 +101,7 @@ void ApplySpeed(int32_t speed) {
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
+  gncrt::SetNoticeHandler([](const std::string& text) { SpeakText(text); });
   gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
