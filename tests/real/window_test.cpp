@@ -413,7 +413,7 @@ TEST_F(RealWindowTest, ColourTableShowsNumberZeroWhiteOnNumberOneYellow) {
   Launch("TABCORES=15,14\nCORFUNDO=1\nCORLETRA=0\n");
   TypeEcho({"8", "8"});
   Shot s = SettledShot();
-  ASSERT_GT(s.w, 0);
+  ASSERT_GT(s.w, 0) << "the window lies partly off the screen";
   const Rgb yellow{255, 255, 0}, white{255, 255, 255};
   EXPECT_EQ(s.at(16 * 40 + 8, 30 * 12 + 15), yellow);  // a blank cell mid-screen
   EXPECT_EQ(s.at(0, 29), yellow);
@@ -623,6 +623,40 @@ TEST_F(RealWindowTest, CtrlAltFKeysThroughTheSecondChordAndSwitchVtKeys) {
   EXPECT_TRUE(WaitTrace([](const std::vector<std::string>& t) { return Kind(t, "buzz").size() >= 2; }))
       << testsupport::ReadFile(trace_);
 }
+
+// Letters of any size draw text. When 80 x 25 cells do not fit the screen
+// (1280 x 800 here), the window takes the screen and the part shown follows
+// the cursor: the line being typed, at the bottom of the screen, is seen.
+class LargeLettersTest : public RealWindowTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LargeLettersTest, DrawTheCursorsLine) {
+  auto [cw, ch] = GetParam();
+  Launch("LARGURALETRA=" + std::to_string(cw) + "\nALTURALETRA=" + std::to_string(ch) + "\n");
+  // 24 values listed one a line move the cursor to the bottom row; then
+  // one more is typed there.
+  std::vector<std::string> keys;
+  for (int v = 1; v <= 24; ++v) keys.insert(keys.end(), {"Return", std::to_string(v % 10), "Return"});
+  keys.insert(keys.end(), {"Return", "7"});
+  Keys(keys);
+  ASSERT_TRUE(
+      WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + keys.size(); }, 30s));
+  Shot s = SettledShot();
+  ASSERT_GT(s.w, 0) << "the window lies partly off the screen";
+  EXPECT_LE(s.w, 1280);
+  EXPECT_LE(s.h, 800);
+  // The typed 7 shows in white in the first cell of the cursor's row, which
+  // is the bottom row of the window.
+  int bottom = s.h - ch;
+  EXPECT_TRUE(s.Has(0, bottom, cw, s.h, Rgb{255, 255, 255})) << "no letter on the cursor's line";
+  // The first column holds the earlier values too.
+  EXPECT_TRUE(s.Has(0, bottom - ch, cw, bottom, Rgb{255, 255, 255})) << "no letter above the cursor's line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeLettersTest,
+                         ::testing::Values(std::pair<int, int>{20, 40}, std::pair<int, int>{32, 60}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 #endif  // GARNEL_HAVE_X11
 

@@ -147,6 +147,15 @@ class TerminalTest(unittest.TestCase):
         p.keys("Enter", "Left", "Right")
         self.assertTrue(p.wait_for(lambda: p.read_trace().count('say "42"') >= 1))
 
+    def test_a_small_terminal_shows_the_cursors_line(self):
+        p = self.pane(cols=80, rows=24)
+        for v in range(1, 25):  # 24 values, one a line: the cursor reaches row 25
+            p.keys("Enter", str(v % 10), "Enter")
+            self.assertTrue(p.wait_for(lambda: p.read_trace().count('say "Ok"') >= v))
+        p.keys("Enter", "7")
+        self.assertTrue(p.wait_for(lambda: p.screen().splitlines()[23].startswith("7")), p.screen())
+        self.assertTrue(p.screen().splitlines()[22].startswith("4"), p.screen())
+
     def test_line_input_keys(self):
         p = self.pane()
         p.keys("Enter")

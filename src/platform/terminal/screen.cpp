@@ -89,9 +89,10 @@ class TermScreen final : public Surface {
     caret_ = true;
     caret_x_ = r.x;
     caret_y_ = r.y;
-    Follow();
+    Follow(r.x, r.y);
     Flush();
   }
+  void ShowArea(const Rect& r) override { Follow(r.x, r.y); }
   void HideCaret() override {
     caret_ = false;
     Flush();
@@ -113,21 +114,11 @@ class TermScreen final : public Surface {
     return true;
   }
 
-  // A terminal smaller than the screen shows the part around the cursor.
-  void Follow() {
-    int vx = view_x_, vy = view_y_;
-    if (cols_ < kCols) {
-      if (caret_x_ < vx) vx = caret_x_;
-      if (caret_x_ >= vx + cols_) vx = caret_x_ - cols_ + 1;
-    } else {
-      vx = 0;
-    }
-    if (rows_ < kRows) {
-      if (caret_y_ < vy) vy = caret_y_;
-      if (caret_y_ >= vy + rows_) vy = caret_y_ - rows_ + 1;
-    } else {
-      vy = 0;
-    }
+  // A terminal smaller than the screen shows the part with the cursor: from
+  // the start while that shows it, else just far enough.
+  void Follow(int x, int y) {
+    int vx = cols_ >= kCols || x < cols_ ? 0 : std::min(x + 1 - cols_, kCols - cols_);
+    int vy = rows_ >= kRows || y < rows_ ? 0 : std::min(y + 1 - rows_, kRows - rows_);
     if (vx != view_x_ || vy != view_y_) {
       view_x_ = vx;
       view_y_ = vy;
