@@ -200,9 +200,11 @@ class RealWindowTest : public ::testing::Test {
   }
 
   // Starts the grid tool on the display and waits for its window.
-  void Launch(const std::string& video) {
+  void Launch(const std::string& video, bool grid_view = false) {
     dir_ = testsupport::TempDir("window");
-    testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", Ini(video));
+    std::string ini = Ini(video);
+    if (grid_view) ini = std::regex_replace(ini, std::regex("MOSTRARGRADE=N"), "MOSTRARGRADE=S");
+    testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", ini);
     trace_ = dir_ + "/trace.txt";
     std::vector<std::string> env = {"DISPLAY=" + x_.name(), "XDG_CONFIG_HOME=" + dir_ + "/config",
                                     "HOME=" + dir_,         "GARNEL_DATA_ROOT=" + std::string(GARNEL_DATA_ROOT),
@@ -657,6 +659,37 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LargeLettersTest,
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+// The grid view draws the table with the current cell in reverse video
+// (white on black becomes black on white), and the reverse follows the
+// cursor.
+TEST_F(RealWindowTest, GridViewShowsTheCurrentCellInReverse) {
+  const int cw = 10, ch = 20;
+  Launch("LARGURALETRA=10\nALTURALETRA=20\n", true);
+  // The slot of row r, column c: 7 cells after a label of 4, from screen row 3.
+  auto slot_is_white = [&](const Shot& s, int r, int c) {
+    int x0 = (4 + (c - 1) * 7) * cw, y0 = (2 + r - 1) * ch;
+    for (int y = y0; y < y0 + ch; ++y)
+      for (int x = x0; x < x0 + 7 * cw; ++x)
+        if (!(s.at(x, y) == Rgb{255, 255, 255})) return false;
+    return true;
+  };
+  auto has_white = [&](const Shot& s, int r, int c) {
+    int x0 = (4 + (c - 1) * 7) * cw, y0 = (2 + r - 1) * ch;
+    return s.Has(x0, y0, x0 + 7 * cw, y0 + ch, Rgb{255, 255, 255});
+  };
+  Shot s = SettledShot();
+  EXPECT_TRUE(slot_is_white(s, 1, 1));
+  EXPECT_FALSE(has_white(s, 1, 2));
+  EXPECT_FALSE(has_white(s, 2, 1));
+  // The column numbers across: white text in row 2.
+  EXPECT_TRUE(s.Has(0, ch, 80 * cw, 2 * ch, Rgb{255, 255, 255}));
+  Keys({"Right", "Down"});
+  ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + 2; }));
+  s = SettledShot();
+  EXPECT_TRUE(slot_is_white(s, 2, 2));
+  EXPECT_FALSE(has_white(s, 1, 1));
+}
 
 #endif  // GARNEL_HAVE_X11
 
