@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,9 +54,10 @@ struct State {
   std::vector<uint8_t> scratch;  // one unit or clip piece at a time
   std::minstd_rand noise{2069};
   std::function<void(const uint8_t*, size_t)> observer;
+  std::vector<size_t> joins;  // piece starts in the buffer
 };
 
-State& S() {
+State& TheSynth() {
   static State s;
   return s;
 }
@@ -73,7 +75,7 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 std::string ReadDirectory(const char* key, const std::string& def) {
   std::string dir = gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", key, def, "GARNEL.INI", 80));
   if (!platform::IsDirectory(dir)) {
-    S().missing = gnwin::LocalPath(gnwin::WithSlash(dir));  // a folder ends in '/'
+    TheSynth().missing = gnwin::LocalPath(gnwin::WithSlash(dir));  // a folder ends in '/'
     return "";
   }
   return gnwin::LocalPath(gnwin::WithSlash(dir));
@@ -81,23 +83,32 @@ std::string ReadDirectory(const char* key, const std::string& def) {
 
 // Notes what could not be opened; true when it can.
 bool Opens(bool ok, const std::string& path) {
-  if (!ok) S().missing = path;
+  if (!ok) TheSynth().missing = path;
   return ok;
 }
 
 // ---- output buffer
 
 void FlushOutput() {
-  State& s = S();
+  State& s = TheSynth();
   if (s.fill <= kHeaderSize) return;
   gnwin::MakeWaveHeader(s.buffer.data(), static_cast<uint32_t>(s.fill - kHeaderSize), kRate, 1, 8);
   if (s.observer) s.observer(s.buffer.data(), s.fill);
-  gnwin::PlayWaveImage(s.buffer.data());
+  // The units come from the speed's own database: dropping periods on top
+  // would only add clicks at its cuts.
+  gnwin::PlayWaveImageUncut(s.buffer.data());
   s.fill = kHeaderSize;
+  s.joins.clear();
+}
+
+// A piece starts at the fill position (for the measures of the joins).
+void MarkJoin() {
+  State& s = TheSynth();
+  if (s.observer) s.joins.push_back(s.fill - kHeaderSize);
 }
 
 void ReserveOutput(size_t n) {
-  State& s = S();
+  State& s = TheSynth();
   if (s.fill + n >= kOutputSize) {
     FlushOutput();
     gnwin::WaitUntilQuiet();
@@ -107,9 +118,10 @@ void ReserveOutput(size_t n) {
 // Room was reserved for reserved samples; got of them arrived. What does
 // not fit one buffer goes out in buffer-sized pieces.
 void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
-  State& s = S();
+  State& s = TheSynth();
   if (reserved <= kMaxSamples && got <= reserved) {
     ReserveOutput(reserved);
+    MarkJoin();
     if (got > 0) std::memcpy(s.buffer.data() + s.fill, p, got);
     s.fill += got;
     return;
@@ -117,6 +129,7 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
   while (got > 0) {
     size_t piece = std::min(got, kMaxSamples);
     ReserveOutput(piece);
+    MarkJoin();
     std::memcpy(s.buffer.data() + s.fill, p, piece);
     s.fill += piece;
     p += piece;
@@ -125,9 +138,10 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
 }
 
 void AppendSilence(int32_t n) {
-  State& s = S();
+  State& s = TheSynth();
   for (int32_t i = 0; i < n / 100; ++i) {
     ReserveOutput(100);
+    if (i == 0) MarkJoin();
     std::memset(s.buffer.data() + s.fill, 128, 100);
     s.fill += 100;
   }
@@ -135,8 +149,9 @@ void AppendSilence(int32_t n) {
 
 // A soft burst for a unit missing altogether.
 void AppendNoise() {
-  State& s = S();
+  State& s = TheSynth();
   ReserveOutput(300);
+  MarkJoin();
   std::uniform_int_distribution<int> value(88, 167);
   for (int i = 0; i < 300; ++i) s.buffer[s.fill++] = static_cast<uint8_t>(value(s.noise));
 }
@@ -144,7 +159,7 @@ void AppendNoise() {
 // ---- database and clips
 
 bool AppendClip(const std::string& name) {
-  State& s = S();
+  State& s = TheSynth();
   std::FILE* f = std::fopen(platform::SystemPath(s.letters_dir + name + ".wav").c_str(), "rb");
   if (!f) return false;
   platform::WaveHeader h;
@@ -176,14 +191,27 @@ struct Entry {
 };
 
 Entry EntryAt(size_t i) {
-  const uint8_t* e = S().index.data() + i * kEntrySize;
+  const uint8_t* e = TheSynth().index.data() + i * kEntrySize;
   size_t n = std::min<size_t>(e[0], 8);
   return {std::string_view(reinterpret_cast<const char*>(e + 1), n), static_cast<uint32_t>(e[9] | e[10] << 8),
           static_cast<uint32_t>(e[11] | e[12] << 8 | e[13] << 16) | static_cast<uint32_t>(e[14]) << 24};
 }
 
+// The length up to the last zero crossing within 6 ms before n samples (the
+// crossing sample kept); n when there is none, as in a steady sound.
+size_t CutAtZeroCrossing(const uint8_t* p, size_t n) {
+  const size_t reach = kRate * 6 / 1000;
+  for (size_t k = 0; k < reach && k + 1 < n; ++k) {
+    size_t i = n - 1 - k;
+    int a = p[i - 1] - 128, b = p[i] - 128;
+    if (b == 0) return i + 1;
+    if ((a < 0) != (b < 0) && a != 0) return std::abs(a) < std::abs(b) ? i : i + 1;
+  }
+  return n;
+}
+
 bool AppendUnit(const std::string& name, Stress state, double f) {
-  State& s = S();
+  State& s = TheSynth();
   std::string key = name.substr(0, kNameMax);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -217,6 +245,13 @@ bool AppendUnit(const std::string& name, Stress state, double f) {
   s.scratch.resize(static_cast<size_t>(n));
   if (n > 0 && s.data && std::fseek(s.data, static_cast<long>(e.offset), SEEK_SET) == 0)
     got = std::fread(s.scratch.data(), 1, static_cast<size_t>(n), s.data);
+  // A shortened unit ends where its wave passes through silence, not in
+  // the middle of a period, so the cut does not click.
+  if (n < static_cast<int64_t>(e.length) && got == static_cast<size_t>(n)) {
+    size_t end = CutAtZeroCrossing(s.scratch.data(), got);
+    n = static_cast<int64_t>(end);
+    got = end;
+  }
   AppendSamples(s.scratch.data(), static_cast<size_t>(n), got);
   return true;
 }
@@ -252,7 +287,7 @@ void PlayUnit(std::string name, Stress state, double f) {
 }
 
 void SpeakUnitGroup(std::string g, double f) {
-  State& s = S();
+  State& s = TheSynth();
   if (g.size() > kNameMax) g.resize(kNameMax);
   if (g.empty()) return;
   if (g[0] == '_') {
@@ -314,7 +349,7 @@ void SpeakChunk(const std::string& w, double f) {
 }
 
 std::string ReadToken(const std::string& text, size_t& c) {
-  State& s = S();
+  State& s = TheSynth();
   size_t n = text.size();
   if (c < n && text[c] == '[') {
     s.stress = Stress::Before;
@@ -368,7 +403,7 @@ std::string ReadToken(const std::string& text, size_t& c) {
 
 int StartSynthesizer() {
   CloseSynthesizer();
-  State& s = S();
+  State& s = TheSynth();
   s.missing.clear();
   s.letters_dir = ReadDirectory("dirLetras", gnwin::DefaultFolder(gnwin::kLettersFolder));
   if (s.letters_dir.empty()) return 1;
@@ -391,10 +426,10 @@ int StartSynthesizer() {
   return 0;
 }
 
-const std::string& MissingPath() { return S().missing; }
+const std::string& MissingPath() { return TheSynth().missing; }
 
 void CloseSynthesizer() {
-  State& s = S();
+  State& s = TheSynth();
   s.buffer = {};
   s.scratch = {};
   gntradutor::FreeLetterRules();
@@ -404,10 +439,15 @@ void CloseSynthesizer() {
   s.count = 0;
 }
 
-void SetVoiceDatabase(const std::string& name) { S().database = name.substr(0, 8); }
+void ResetSynthesizer() {
+  CloseSynthesizer();
+  TheSynth() = State{};
+}
+
+void SetVoiceDatabase(const std::string& name) { TheSynth().database = name.substr(0, 8); }
 
 void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause) {
-  State& s = S();
+  State& s = TheSynth();
   s.cut = cut;
   s.keep = keep;
   s.word_pause = word_pause;
@@ -415,7 +455,7 @@ void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause) {
 
 void SpeakPhonemes(const std::string& text, int punctuation) {
   platform::TraceQuoted("phonemes", text);
-  State& s = S();
+  State& s = TheSynth();
   if (s.buffer.empty()) return;  // not started
   s.fill = kHeaderSize;
   s.stress = Stress::Before;
@@ -429,8 +469,12 @@ void SpeakPhonemes(const std::string& text, int punctuation) {
   FlushOutput();
 }
 
-const std::string& VoiceDatabase() { return S().database; }
+const std::string& VoiceDatabase() { return TheSynth().database; }
 
-void SetOutputObserver(std::function<void(const uint8_t*, size_t)> observer) { S().observer = std::move(observer); }
+void SetOutputObserver(std::function<void(const uint8_t*, size_t)> observer) {
+  TheSynth().observer = std::move(observer);
+}
+
+const std::vector<size_t>& BufferJoins() { return TheSynth().joins; }
 
 }  // namespace gnsint

@@ -31,9 +31,11 @@ struct Core {
   std::vector<std::function<void()>> exit_hooks;
   uint32_t key_mods = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool exiting = false;
+  std::function<void(int)> exit_handler;
 };
 
-Core& C() {
+Core& TheCore() {
   static Core c;
   return c;
 }
@@ -43,7 +45,7 @@ bool StandardFilesAreTerminal() { return isatty(0) && isatty(1); }
 // The window when a display answers, else the terminal when standard input
 // and output are one; --window and --terminal force one.
 bool StartBackend(const Options& opts, std::string* error) {
-  Core& c = C();
+  Core& c = TheCore();
   if (opts.headless) {
     c.backend = HeadlessBackend();
     return c.backend->Start(opts, error);
@@ -75,7 +77,16 @@ bool StartBackend(const Options& opts, std::string* error) {
 }  // namespace
 
 bool Init(const Options& opts, std::string* error) {
-  Core& c = C();
+  Core& c = TheCore();
+  {
+    // A clean start: nothing queued, no modifier held, the clock at 0. The
+    // exit hooks stay: the modules set them once a process.
+    std::lock_guard<std::mutex> lock(c.mu);
+    c.queue.clear();
+    c.key_mods = 0;
+  }
+  c.start = std::chrono::steady_clock::now();
+  c.exiting = false;
   c.headless = opts.headless;
   c.console = opts.want_window;
   if (!opts.trace_path.empty() && !TraceOpen(opts.trace_path)) {
@@ -88,9 +99,9 @@ bool Init(const Options& opts, std::string* error) {
   return InstallAudioDevices(opts, error);
 }
 
-bool Headless() { return C().headless; }
-bool InTerminal() { return C().terminal; }
-bool ConsoleShown() { return C().console; }
+bool Headless() { return TheCore().headless; }
+bool InTerminal() { return TheCore().terminal; }
+bool ConsoleShown() { return TheCore().console; }
 
 namespace {
 
@@ -108,7 +119,7 @@ Message DesktopChord(Message m) {
 }  // namespace
 
 void PostMessage(const Message& given) {
-  Core& c = C();
+  Core& c = TheCore();
   Message m = DesktopChord(given);
   {
     std::lock_guard<std::mutex> lock(c.mu);
@@ -119,7 +130,7 @@ void PostMessage(const Message& given) {
 }
 
 bool PeekMessage(Message& out) {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.backend) c.backend->Poll();
   std::lock_guard<std::mutex> lock(c.mu);
   if (c.queue.empty()) return false;
@@ -130,19 +141,19 @@ bool PeekMessage(Message& out) {
 }
 
 uint32_t KeyMods() {
-  Core& c = C();
+  Core& c = TheCore();
   std::lock_guard<std::mutex> lock(c.mu);
   return c.key_mods;
 }
 
 bool QueueEmpty() {
-  Core& c = C();
+  Core& c = TheCore();
   std::lock_guard<std::mutex> lock(c.mu);
   return c.queue.empty();
 }
 
 void WaitForPost(int timeout_ms) {
-  Core& c = C();
+  Core& c = TheCore();
   std::unique_lock<std::mutex> lock(c.mu);
   if (!c.queue.empty()) return;
   if (timeout_ms < 0)
@@ -152,21 +163,21 @@ void WaitForPost(int timeout_ms) {
 }
 
 void WaitMessage() {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.backend) c.backend->Poll();
   if (!QueueEmpty()) return;
   if (c.backend) c.backend->Wait();
 }
 
 uint64_t TickMs() {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.headless) return headless::Now();
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c.start).count());
 }
 
 void Sleep(uint32_t ms) {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.headless) {
     headless::AdvanceTo(headless::Now() + ms);
     return;
@@ -175,7 +186,7 @@ void Sleep(uint32_t ms) {
 }
 
 LocalTime Now() {
-  Core& c = C();
+  Core& c = TheCore();
   std::tm tm{};
   int ms = 0;
   if (c.headless) {
@@ -192,18 +203,20 @@ LocalTime Now() {
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
 }
 
-void SetExitHook(std::function<void()> hook) { C().exit_hooks.push_back(std::move(hook)); }
+void SetExitHook(std::function<void()> hook) { TheCore().exit_hooks.push_back(std::move(hook)); }
+
+void SetExitHandler(std::function<void(int)> handler) { TheCore().exit_handler = std::move(handler); }
 
 void Exit(int code) {
-  Core& c = C();
-  static bool exiting = false;
-  if (!exiting) {
-    exiting = true;
+  Core& c = TheCore();
+  if (!c.exiting) {
+    c.exiting = true;
     for (auto& h : c.exit_hooks) h();
     TraceLine("exit " + std::to_string(code));
     TraceClose();
     if (c.backend) c.backend->Stop();
   }
+  if (c.exit_handler) c.exit_handler(code);
   std::_Exit(code);
 }
 

@@ -59,10 +59,13 @@ struct Options {
   std::string trace_path;   // any backend: where the trace goes
   std::string wav_out;      // headless: everything played, as one WAV file
   bool want_window = true;  // false for tools that only speak
+  bool capture_log = false;  // headless: keep every device call and block for in-process tests
 };
 
-// Starts the chosen backend. Returns false (with a Portuguese message in
-// *error) when the real backend cannot start, e.g. without a display.
+// Starts the chosen backend, from a clean start each time it is called: an
+// empty queue and, headless, the virtual clock at 0. Returns false (with a
+// Portuguese message in *error) when the real backend cannot start, e.g.
+// without a display.
 bool Init(const Options& opts, std::string* error);
 bool Headless();
 // The console draws in the terminal the program runs in.
@@ -99,6 +102,10 @@ LocalTime Now();
 [[noreturn]] void Exit(int code);
 // Called at Exit before the trace is closed (the console writes its rows).
 void SetExitHook(std::function<void()> hook);
+// Tests that run a whole program in their own process: called at Exit once
+// the trace is closed, in place of ending the process. It must not return
+// (it throws); if it does, the process ends all the same.
+void SetExitHandler(std::function<void(int)> handler);
 
 // The data root of the installation: where the built-in default
 // directories point. GARNEL_DATA_ROOT in the environment overrides it;
