@@ -98,7 +98,8 @@ std::string Ini(const std::string& video) {
 
 TEST(RealWindow, WithoutADisplayTheProgramSaysSo) {
   std::string dir = testsupport::TempDir("nodisplay");
-  std::vector<std::string> env = {"HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  std::vector<std::string> env = {"HOME=" + dir,  "XDG_CONFIG_HOME=" + dir, "PATH=/usr/bin:/bin",
+                                  "LANG=C.UTF-8", "SDL_AUDIODRIVER=alsa",   "AUDIODEV=null"};
   pid_t pid = Spawn({testsupport::Bin("tavrim18")}, env, dir + "/out", dir + "/err");
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 20s), 1);

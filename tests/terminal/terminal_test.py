@@ -264,15 +264,21 @@ class TerminalTest(unittest.TestCase):
         self.assertIn("DISPLAY=" + NO_DISPLAY, p.read("err"))
 
     def test_neither_display_nor_terminal(self):
-        env = dict(os.environ, DISPLAY=NO_DISPLAY)
+        env = dict(os.environ, DISPLAY=NO_DISPLAY, SDL_AUDIODRIVER="alsa", AUDIODEV="null")
         env.pop("WAYLAND_DISPLAY", None)
         with tempfile.TemporaryDirectory() as d:
             env["XDG_CONFIG_HOME"] = d
-            r = subprocess.run([TAVRIM], stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env,
-                               timeout=20)
+            trace = os.path.join(d, "trace")
+            r = subprocess.run([TAVRIM, "--trace", trace], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               env=env, timeout=20)
+            with open(trace, encoding="utf-8") as f:
+                said = [l for l in f.read().splitlines() if l.startswith("say ")]
         self.assertEqual(r.returncode, 1)
         self.assertIn("DISPLAY=" + NO_DISPLAY, r.stderr)
         self.assertIn("não são um terminal", r.stderr)
+        # Said as well, for whoever cannot see standard error.
+        self.assertEqual(len(said), 1, said)
+        self.assertIn("não são um terminal", said[0])
 
 
 if __name__ == "__main__":

@@ -17,9 +17,11 @@ constexpr const char* kUsage =
     "A grade de n\xc3\xbameros falada: seis grades de 5 linhas por 10 colunas, cada\n"
     "c\xc3\xa9lula falada quando o cursor chega a ela.\n"
     "\n"
-    "  --window                     s\xc3\xb3 a janela (precisa de uma tela gr\xc3\xa1" "fica)\n"
+    "  --window                     s\xc3\xb3 a janela (precisa de uma tela gr\xc3\xa1"
+    "fica)\n"
     "  --terminal                   a tela desenhada no terminal onde o programa roda\n"
-    "                               (sem nenhum dos dois: a janela quando h\xc3\xa1 tela gr\xc3\xa1" "fica, sen\xc3\xa3o o terminal)\n"
+    "                               (sem nenhum dos dois: a janela quando h\xc3\xa1 tela gr\xc3\xa1"
+    "fica, sen\xc3\xa3o o terminal)\n"
     "  --headless --script ROTEIRO  sem janela nem som, num rel\xc3\xb3gio virtual, com as teclas do ROTEIRO\n"
     "  --trace RASTRO               escreve em RASTRO o que foi dito e tocado\n"
     "  --wav-out SOM.wav            grava em SOM.wav tudo o que foi tocado\n"
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!platform::Init(opts, &error)) {
     std::fprintf(stderr, "tavrim18: %s\n", error.c_str());
+    // Nobody may be looking: said as well.
+    if (!opts.headless) platform::SpeakFailure(error);
     return 1;
   }
   gncrt::StartConsole();
