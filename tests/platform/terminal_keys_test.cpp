@@ -134,6 +134,15 @@ TEST(TerminalKeys, PiecesLoneEscAndUnknownSequences) {
   EXPECT_EQ(out[2].vk, VK_RETURN);
 }
 
+TEST(TerminalKeys, ALatin1TerminalTypesOneByteACharacter) {
+  KeyDecoder d = Decoder("linux");
+  d.SetUtf8(false);
+  std::vector<TermKey> got = Decode(d, "\xe9\xe7");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].ch, 0xE9);
+  EXPECT_EQ(got[1].ch, 0xE7);
+}
+
 TEST(TerminalKeys, PaletteColoursMapBackToTheirNumbers) {
   // The console's colours come to the terminal surface as RGB.
   EXPECT_EQ(platform::terminal::PaletteIndex({0, 0, 0}), 0);

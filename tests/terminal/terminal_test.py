@@ -233,6 +233,15 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.exit_code(), 128 + signal.SIGTERM)
         self.assert_terminal_as_before(p)
 
+    def test_a_start_up_failure_is_shown_said_and_ends_with_1(self):
+        p = Pane(env={"GARNEL_DATA_ROOT": "/nao-existe"})
+        self.panes.append(p)
+        self.assertTrue(p.wait_for(lambda: "Falta a pasta /nao-existe" in p.screen()), p.screen())
+        self.assertTrue(p.wait_for(lambda: "garnel voice-build" in p.read_trace()))
+        p.keys("Enter")
+        self.assertEqual(p.exit_code(), 1)
+        self.assert_terminal_as_before(p)
+
     def test_a_named_display_that_does_not_answer_gives_the_terminal(self):
         self.pane(env={"DISPLAY": NO_DISPLAY})
 

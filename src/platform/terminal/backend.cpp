@@ -120,6 +120,7 @@ class TerminalSource final : public Backend {
       if (error) *error = "Não foi possível preparar o terminal.";
       return false;
     }
+    decoder_.SetUtf8(terminal::Utf8Locale());
     if (restore.saved.c_cc[VQUIT] != _POSIX_VDISABLE) decoder_.SetBreakChar(restore.saved.c_cc[VQUIT]);
     std::string leave = terminal::Cap("sgr0") + terminal::Cap("cnorm") + terminal::Cap("rmkx") + terminal::Cap("rmcup");
     if (leave.size() >= sizeof restore.text) leave.resize(sizeof restore.text - 1);

@@ -2,6 +2,8 @@
 // each terminal named, their modified forms, Alt as an Esc prefix, and the
 // control characters of a keyboard in raw mode.
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "platform/cp1252.h"
@@ -113,6 +115,20 @@ size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
+bool Utf8Locale() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    std::string s(v);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // A locale without a code set (C, POSIX, pt_BR) names none: UTF-8, as
+    // terminals are today.
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos ||
+           s.find('.') == std::string::npos;
+  }
+  return true;
+}
+
 void KeyDecoder::LoadTerminals(const std::vector<std::string>& names, int fd) {
   for (const std::string& name : names) {
     if (!LoadTerminfo(name, fd)) continue;
@@ -161,6 +177,11 @@ size_t KeyDecoder::Plain(std::string_view b, bool force, TermKey* k) {
   }
   if (c < 32) {
     *k = {};
+    return 1;
+  }
+  if (!utf8_) {
+    int cc = c >= 0xA0 ? CodepointToCp1252(c) : -1;
+    *k = cc > 0 ? CharKey(static_cast<unsigned char>(cc), 0) : TermKey{};
     return 1;
   }
   size_t len = Utf8Length(c);

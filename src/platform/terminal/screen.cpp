@@ -102,18 +102,6 @@ class TermScreen final : public Surface {
   void DropSnapshot() override {}
 
  private:
-  static bool Utf8Locale() {
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* v = std::getenv(var);
-      if (!v || !*v) continue;
-      std::string s(v);
-      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos || s == "c" || s == "posix" ||
-             s.find('.') == std::string::npos;
-    }
-    return true;
-  }
-
   // A terminal smaller than the screen shows the part with the cursor: from
   // the start while that shows it, else just far enough.
   void Follow(int x, int y) {

@@ -41,6 +41,8 @@ class KeyDecoder {
   // give the same bytes. Loading changes the current terminfo entry.
   void LoadTerminals(const std::vector<std::string>& names, int fd);
   void Add(const std::string& seq, uint32_t vk, uint32_t mods);
+  // Characters come in UTF-8, else one byte each in Latin-1.
+  void SetUtf8(bool on) { utf8_ = on; }
   // The terminal's quit character (Ctrl+\ by default) is the break key.
   void SetBreakChar(int c) { break_char_ = c; }
   // Decodes what has arrived; a sequence cut short waits for the rest.
@@ -62,7 +64,12 @@ class KeyDecoder {
   std::vector<Seq> seqs_;
   std::string buffer_;
   int break_char_ = 0x1c;
+  bool utf8_ = true;
 };
+
+// Whether the locale says the terminal speaks UTF-8 (also when it says
+// nothing).
+bool Utf8Locale();
 
 // ---- the screen
 
