@@ -34,7 +34,7 @@ def hexbytes(s):
 class Pane:
     """One tmux server of the test's own, one pane running the program."""
 
-    def __init__(self, term="xterm-256color", args=(), env=None, cols=100, rows=30):
+    def __init__(self, term="xterm-256color", args=(), env=None, cols=100, rows=30, stderr_to_file=True):
         self.dir = tempfile.mkdtemp(prefix="garnel-term-")
         self.sock = os.path.join(self.dir, "tmux.sock")
         self.trace = os.path.join(self.dir, "trace")
@@ -47,8 +47,9 @@ class Pane:
         prog = " ".join([TAVRIM] + list(args) + ["--trace", self.trace])
         d = self.dir
         # The shell in the pane notes the terminal's settings before and after.
-        shell = ("stty -g > {d}/before; env -u DISPLAY {envs} {prog} 2> {d}/err; echo $? > {d}/rc; "
-                 "stty -g > {d}/after; echo FIM; sleep 600").format(d=d, envs=envs, prog=prog)
+        err = " 2> %s/err" % d if stderr_to_file else ""
+        shell = ("stty -g > {d}/before; env -u DISPLAY {envs} {prog}{err}; echo $? > {d}/rc; "
+                 "stty -g > {d}/after; echo FIM; sleep 600").format(d=d, envs=envs, prog=prog, err=err)
         if "DISPLAY" in e:
             shell = shell.replace("env -u DISPLAY", "env")
         self.tmux("new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows), "sh", "-c", shell)
@@ -240,6 +241,20 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(p.wait_for(lambda: "garnel voice-build" in p.read_trace()))
         p.keys("Enter")
         self.assertEqual(p.exit_code(), 1)
+        self.assert_terminal_as_before(p)
+
+    def test_standard_error_waits_until_the_screen_is_given_back(self):
+        # No sound driver works: the program says so on standard error,
+        # which is the terminal itself.
+        p = Pane(env={"SDL_AUDIODRIVER": "nenhum"}, stderr_to_file=False)
+        self.panes.append(p)
+        self.assertTrue(p.wait_said("Tavrim 18"))
+        p.keys("C-k")
+        self.assertTrue(p.wait_said("Coluna 1"))
+        self.assertNotIn("som", p.screen())
+        p.keys("C-\\")
+        self.assertEqual(p.exit_code(), 255)
+        self.assertIn("o som", p.screen())
         self.assert_terminal_as_before(p)
 
     def test_a_named_display_that_does_not_answer_gives_the_terminal(self):

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,16 +35,39 @@ struct Restore {
   char text[512] = {};
   size_t size = 0;
   std::atomic<bool> active{false};
+  // Standard error while the screen is drawn: held in a file of its own
+  // (what is written there would break the picture) and shown after.
+  int saved_err = -1, held_err = -1;
 };
 Restore restore;
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0, resumed = 0;
 
+// Only calls that are safe in a signal handler.
 void PutBack() {
   if (!restore.active.exchange(false)) return;
   ssize_t ignored = ::write(kOut, restore.text, restore.size);
   (void)ignored;
   tcsetattr(kIn, TCSAFLUSH, &restore.saved);
+  if (restore.saved_err < 0) return;
+  dup2(restore.saved_err, 2);
+  char buf[4096];
+  ssize_t n;
+  lseek(restore.held_err, 0, SEEK_SET);
+  while ((n = ::read(restore.held_err, buf, sizeof buf)) > 0) ignored = ::write(2, buf, static_cast<size_t>(n));
+}
+
+void HoldStandardError() {
+  if (!isatty(2)) return;
+  int held = memfd_create("garnel-stderr", MFD_CLOEXEC);
+  int saved = held >= 0 ? fcntl(2, F_DUPFD_CLOEXEC, 3) : -1;
+  if (held < 0 || saved < 0 || dup2(held, 2) < 0) {
+    if (held >= 0) close(held);
+    if (saved >= 0) close(saved);
+    return;
+  }
+  restore.saved_err = saved;
+  restore.held_err = held;
 }
 
 void WakeMain() {
@@ -150,6 +174,7 @@ class TerminalSource final : public Backend {
     std::string enter = terminal::Cap("smcup") + terminal::Cap("smkx") + terminal::Cap("civis");
     ssize_t ignored = ::write(kOut, enter.data(), enter.size());
     (void)ignored;
+    HoldStandardError();
     restore.active = true;
     int cols, rows;
     TerminalSize(&cols, &rows);
