@@ -48,7 +48,8 @@ class Pane:
         d = self.dir
         # The shell in the pane notes the terminal's settings before and after.
         err = " 2> %s/err" % d if stderr_to_file else ""
-        shell = ("stty -g > {d}/before; env -u DISPLAY {envs} {prog}{err}; echo $? > {d}/rc; "
+        # No core file from the crash test.
+        shell = ("ulimit -c 0; stty -g > {d}/before; env -u DISPLAY {envs} {prog}{err}; echo $? > {d}/rc; "
                  "stty -g > {d}/after; echo FIM; sleep 600").format(d=d, envs=envs, prog=prog, err=err)
         if "DISPLAY" in e:
             shell = shell.replace("env -u DISPLAY", "env")
@@ -228,11 +229,13 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.exit_code(), 255)
         self.assert_terminal_as_before(p)
 
-    def test_terminal_restored_after_sigterm(self):
-        p = self.pane()
-        os.kill(p.program_pid(), signal.SIGTERM)
-        self.assertEqual(p.exit_code(), 128 + signal.SIGTERM)
-        self.assert_terminal_as_before(p)
+    def test_terminal_restored_after_a_signal(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
+            with self.subTest(signal=sig.name):
+                p = self.pane()
+                os.kill(p.program_pid(), sig)
+                self.assertEqual(p.exit_code(), 128 + sig)
+                self.assert_terminal_as_before(p)
 
     def test_a_start_up_failure_is_shown_said_and_ends_with_1(self):
         p = Pane(env={"GARNEL_DATA_ROOT": "/nao-existe"})
