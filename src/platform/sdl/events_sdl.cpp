@@ -177,7 +177,13 @@ void KeyUp(const SDL_KeyboardEvent& k) {
 }
 
 // A pointer dragged past the left or top edge holds at 0.
-intptr_t Point(int x, int y) { return static_cast<intptr_t>(PackPoint(x < 0 ? 0 : x, y < 0 ? 0 : y)); }
+intptr_t Point(int x, int y) {
+  int vx = 0, vy = 0;
+  ViewOrigin(&vx, &vy);
+  x = x < 0 ? 0 : x;
+  y = y < 0 ? 0 : y;
+  return static_cast<intptr_t>(PackPoint(x + vx, y + vy));
+}
 
 }  // namespace
 

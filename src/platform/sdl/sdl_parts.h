@@ -36,6 +36,9 @@ class CellFont {
 bool FindFontFile(const std::string& face_utf8, int weight, std::string* file, int* index);
 
 Surface* SdlWindow();
+// Where the window's top-left lies in what is drawn (not 0 when the cells
+// do not fit the screen): pointer positions are given from there.
+void ViewOrigin(int* x, int* y);
 // What the window must do for its own events (exposure, resizing).
 void WindowEvent(const SDL_WindowEvent& e);
 Clipboard* SdlClipboard();

@@ -181,7 +181,8 @@ class SdlSurface final : public Surface {
   void DrawSnapshot(const Rect& src, const Rect& dst) override {
     SDL_Surface* ws = win_ ? SDL_GetWindowSurface(win_) : nullptr;
     if (!snap_ || !ws) return;
-    SDL_Rect s = ToSdl(src), d = ToSdl(dst);
+    // dst is in drawing coordinates, as the window's own part of them.
+    SDL_Rect s = ToSdl(src), d{dst.x - view_x_, dst.y - view_y_, dst.w, dst.h};
     if (s.w <= 0 || s.h <= 0) return;
     SDL_BlitScaled(snap_, &s, ws, &d);
     SDL_UpdateWindowSurface(win_);
@@ -192,6 +193,8 @@ class SdlSurface final : public Surface {
     snap_ = nullptr;
   }
 
+  int ViewX() const { return view_x_; }
+  int ViewY() const { return view_y_; }
   // The window's own exposure and resizing: show the image again.
   void Reshow() {
     if (!win_) return;
@@ -268,6 +271,11 @@ SdlSurface& TheWindow() {
 }  // namespace
 
 Surface* SdlWindow() { return &TheWindow(); }
+
+void ViewOrigin(int* x, int* y) {
+  *x = TheWindow().ViewX();
+  *y = TheWindow().ViewY();
+}
 
 void WindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
