@@ -1,5 +1,6 @@
 // Choosing the SDL audio driver once for both audio devices.
 #include <SDL.h>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
