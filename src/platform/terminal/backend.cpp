@@ -202,6 +202,7 @@ class TerminalSource final : public Backend {
       Repaint();
     }
     std::vector<TermKey> keys;
+    bool was_pending = decoder_.Pending();
     for (;;) {
       struct pollfd p {
         kIn, POLLIN, 0
@@ -222,8 +223,9 @@ class TerminalSource final : public Backend {
       }
       decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), &keys);
     }
+    // The wait for the rest of a sequence counts from its first byte.
+    if (!was_pending && decoder_.Pending()) pending_since_ = TickMs();
     if (decoder_.Pending() && TickMs() - pending_since_ >= kSequenceWaitMs) decoder_.Flush(&keys);
-    if (!decoder_.Pending()) pending_since_ = TickMs();
     for (const TermKey& k : keys) Post(k);
   }
 
