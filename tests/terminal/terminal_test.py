@@ -111,8 +111,25 @@ class Pane:
         return int(self.read("rc") or -1)
 
     def program_pid(self):
-        out = subprocess.run(["pgrep", "-f", "-n", "--", "tavrim18.*" + self.trace], capture_output=True, text=True)
-        return int(out.stdout.split()[0])
+        """The program: the process below the pane's shell named tavrim18."""
+        shell = int(self.flag("pane_pid"))
+        pids = {shell}
+        for _ in range(3):  # env may stand between them
+            for entry in os.listdir("/proc"):
+                if not entry.isdigit():
+                    continue
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        stat = f.read()
+                except OSError:
+                    continue
+                name = stat[stat.index("(") + 1:stat.rindex(")")]
+                ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+                if ppid in pids:
+                    if name == "tavrim18":
+                        return int(entry)
+                    pids.add(int(entry))
+        raise AssertionError("no tavrim18 below the pane's shell")
 
     def close(self):
         try:
