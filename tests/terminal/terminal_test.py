@@ -246,6 +246,18 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.exit_code(), 255)
         self.assert_terminal_as_before(p)
 
+    def test_the_linux_console_is_wiped_on_the_way_out(self):
+        # It has no screen of its own to leave: the picture must not stay.
+        p = self.pane(term="linux")
+        p.keys("Enter")
+        self.assertTrue(p.wait_said("Novo valor inteiro"))
+        p.keys("4", "2")
+        self.assertTrue(p.wait_for(lambda: "42" in p.screen()))
+        p.keys("C-\\")
+        self.assertEqual(p.exit_code(), 255)
+        self.assertNotIn("42", p.screen())
+        self.assert_terminal_as_before(p)
+
     def test_terminal_restored_after_a_signal(self):
         for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
             with self.subTest(signal=sig.name):
