@@ -212,7 +212,7 @@ const std::vector<Command>& Commands() {
       {"grids", "grids --csv N", GridsCommand},
       {"normalize", "normalize [--dados PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
       {"transcribe", "transcribe [--dados PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
-      {"pho", "pho [--dados PASTA] [-f ARQUIVO] TEXTO", PhoCommand},
+      {"pho", "pho [--dados PASTA] [-f ARQUIVO] [--velocidade N] [--tom N] TEXTO", PhoCommand},
   };
   return commands;
 }

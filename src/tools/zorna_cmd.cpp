@@ -1,6 +1,7 @@
 #include "tools/zorna_cmd.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -18,8 +19,18 @@ enum Stage { kNormalize, kTranscribe, kPho };
 
 struct Input {
   std::string dir;
-  std::string text;  // code page 1252
+  std::string text;          // code page 1252
+  int speed = 0, pitch = 0;  // as VELOCIDADE and TOM of SERVFALA give them to the engine
 };
+
+// A whole number from -99 to 99.
+bool ReadLevel(const std::string& s, int* v) {
+  char* end = nullptr;
+  long n = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || n < -99 || n > 99) return false;
+  *v = static_cast<int>(n);
+  return true;
+}
 
 // 0 when the arguments are good, else the exit code.
 int ReadArgs(const std::vector<std::string>& args, const std::string& program, Input* in) {
@@ -29,10 +40,15 @@ int ReadArgs(const std::vector<std::string>& args, const std::string& program, I
     const std::string& a = args[i];
     if (options && a == "--" && i + 1 < args.size()) {
       options = false;
-    } else if (options && (a == "--dados" || a == "-f")) {
+    } else if (options && (a == "--dados" || a == "-f" || a == "--velocidade" || a == "--tom")) {
       if (i + 1 >= args.size()) return platform::MissingValue(program, a);
       if (a == "--dados") {
         in->dir = args[++i];
+        continue;
+      }
+      if (a == "--velocidade" || a == "--tom") {
+        if (!ReadLevel(args[++i], a == "--tom" ? &in->pitch : &in->speed))
+          return platform::BadUsage(program, a + " precisa de um número inteiro de -99 a 99, não " + args[i]);
         continue;
       }
       std::ifstream f(args[++i], std::ios::binary);
@@ -88,7 +104,10 @@ int Run(const std::vector<std::string>& args, Stage stage) {
   if (stage == kTranscribe) {
     Print(phonemes);
   } else {
-    Print(zorna::BuildPhonemeLines(phonemes, 1.0, 1.0));
+    // The factors the engine's front makes of the speed and the pitch; the
+    // session hands a speed above 10 over as 0.
+    if (in.speed > 10) in.speed = 0;
+    Print(zorna::BuildPhonemeLines(phonemes, (in.pitch + 11) / 11.0, 0.8 - in.speed / 15.0));
   }
   zorna::FreeRules();
   zorna::FreeDiphoneList();

@@ -497,11 +497,23 @@ std::string ReadWord(const std::string& text, size_t* pos) {
   return word;
 }
 
-std::string ReadNumber(const std::string& text, size_t* pos) {
+namespace {
+
+// The end of a run of digits already known to hold no dash: a long run is
+// read fifteen digits at a time, and looking the whole run over again for
+// each piece would take time that grows with the square of its length.
+struct DashFreeRun {
+  size_t end = 0;
+};
+
+std::string ReadNumberIn(const std::string& text, size_t* pos, DashFreeRun* run) {
   // Runs of digits and dashes (telephones, codes) are read digit by digit.
   size_t end = *pos;
   bool dash = false;
-  while (IsDigit(At(text, end)) || At(text, end) == '-') dash |= At(text, end++) == '-';
+  if (*pos >= run->end) {
+    while (IsDigit(At(text, end)) || At(text, end) == '-') dash |= At(text, end++) == '-';
+    if (!dash) run->end = end;
+  }
   if (dash) {
     std::string out;
     for (size_t k = *pos; k < end; ++k) out += text[k - 1] == '-' ? Cp(" traço") : " " + Cp(kUnits[text[k - 1] - '0']);
@@ -528,11 +540,19 @@ std::string ReadNumber(const std::string& text, size_t* pos) {
   return prefix + CardinalWords(value);
 }
 
+}  // namespace
+
+std::string ReadNumber(const std::string& text, size_t* pos) {
+  DashFreeRun run;
+  return ReadNumberIn(text, pos, &run);
+}
+
 std::string NormalizeText(const std::string& text) {
   if (text.size() == 1) return CharName(static_cast<unsigned char>(text[0]));
   std::string out;
   size_t pos = 1;
   const size_t n = text.size();
+  DashFreeRun run;
   while (pos <= n) {
     char c = At(text, pos);
     if (c == '-' && At(text, pos - 1) == ' ' && At(text, pos + 1) == ' ') {
@@ -550,11 +570,11 @@ std::string NormalizeText(const std::string& text) {
         out += ' ';
         continue;
       }
-      out += ReadNumber(text, &pos) + " ";
+      out += ReadNumberIn(text, &pos, &run) + " ";
       while (n - pos + 1 >= 2 && (At(text, pos) == ',' || At(text, pos) == '.') && IsDigit(At(text, pos + 1))) {
         out += At(text, pos) == ',' ? Cp("vírgula ") : "ponto ";
         ++pos;
-        out += ReadNumber(text, &pos) + " ";
+        out += ReadNumberIn(text, &pos, &run) + " ";
       }
     } else if ((c == 'n' || c == 'N') && !Is(At(text, pos - 1), kLetter) &&
                (At(text, pos + 1) == '\xba' || At(text, pos + 1) == '\xb0')) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/msgbox.h"
@@ -22,7 +23,7 @@ struct ProsodyState {
   std::vector<ContourRule> rules;
   int base_pitch = kDefaultBasePitch;
   int pitch_table[10] = {};
-  std::vector<std::string> diphones;  // lower case, sorted
+  std::unordered_set<std::string> diphones;  // lower case
   // The phoneme of the last line of the previous text, as the bridges see it.
   std::string current;
 };
@@ -181,16 +182,17 @@ bool LoadDiphoneList(const std::string& path) {
     while (i < l.size() && !IsNameChar(l[i])) ++i;
     size_t start = i;
     while (i < l.size() && IsNameChar(l[i])) ++i;
-    pr.diphones.push_back(LowerCp1252(first + "-" + l.substr(start, i - start)));
+    pr.diphones.insert(LowerCp1252(first + "-" + l.substr(start, i - start)));
   }
-  std::sort(pr.diphones.begin(), pr.diphones.end());
   return true;
 }
 
 void FreeDiphoneList() { pr.diphones.clear(); }
 
 bool HasDiphone(const std::string& key) {
-  return std::binary_search(pr.diphones.begin(), pr.diphones.end(), LowerCp1252(key));
+  // The names the rules write are in lower case already.
+  bool lower = std::none_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return pr.diphones.count(lower ? key : LowerCp1252(key)) > 0;
 }
 
 size_t DiphoneCount() { return pr.diphones.size(); }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "zorna/textos.h"
@@ -272,7 +274,7 @@ int StressPosition(const std::string& word) {
   };
   State st = kStart;
   int result = 0;
-  auto in = [](char c, const char* set) { return c != '\0' && std::string(set).find(c) != std::string::npos; };
+  auto in = [](char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; };
   const std::string glides = "aeiowy" + Cp("ü");
   for (int i = n; i >= 1; --i) {
     char c = w[static_cast<size_t>(i - 1)];
@@ -287,7 +289,8 @@ int StressPosition(const std::string& word) {
           result = i, st = kAfterI;
         else if (c == 's')
           st = kStart;
-        else if (c == 'm')
+        else if (c == 'm' || (c == 'n' && i < n && w[static_cast<size_t>(i)] == 's'))
+          // -ns is the plural of -m: jovens, homens, like jovem, homem.
           st = kAfterM;
         else
           st = kAfterCons;
@@ -389,7 +392,7 @@ void ApplyRules(const std::string& word, int stress, PhonemeList* list) {
       ++p;
       continue;
     }
-    std::string out = hit->output.substr(0, kRuleOutputUsed);
+    std::string_view out = std::string_view(hit->output).substr(0, kRuleOutputUsed);
     for (char ch : out) {
       if (!marked && p >= stress) {
         pending += '>';
@@ -410,7 +413,7 @@ void ApplyRules(const std::string& word, int stress, PhonemeList* list) {
 }
 
 void PausePhoneme(char c, PhonemeList* list) {
-  if (std::string("!(),.:;?").find(c) != std::string::npos && c != '\0') list->push_back(std::string("_") + c);
+  if (c != '\0' && std::strchr("!(),.:;?", c)) list->push_back(std::string("_") + c);
 }
 
 PhonemeList TranscribeTokens(const std::vector<std::string>& token_lines) {
@@ -421,7 +424,7 @@ PhonemeList TranscribeTokens(const std::vector<std::string>& token_lines) {
     if (w.empty()) {
       list.push_back("__");
       list.push_back("");
-    } else if (std::string(" !(),.:;?").find(w[0]) != std::string::npos) {
+    } else if (std::strchr(" !(),.:;?", w[0])) {
       PausePhoneme(w[0], &list);
     } else {
       ApplyExceptions(&w);
@@ -445,7 +448,7 @@ void JoinWords(PhonemeList* list) {
     }
     std::string first = l[i];
     if (!first.empty() && first[0] == '\xa8') first.erase(0, 1);
-    if (!first.empty() && std::string("aeiouwy").find(first[0]) != std::string::npos) {
+    if (!first.empty() && std::strchr("aeiouwy", first[0])) {
       std::string& before = l[i - 3];
       if (before == "r2")
         before = "r";
