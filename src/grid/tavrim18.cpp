@@ -209,7 +209,7 @@ void StartUp() {
   gnwin::SpeakText("Tavrim 18");
   grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
-  grid.view = gnconfig::ReadYesNo(gnconfig::ConfigValue("TAVRIM18", "MOSTRARGRADE"));
+  grid.view = gnconfig::ConfigYesNo("TAVRIM18", "MOSTRARGRADE");
   if (grid.view) DrawGridView(grid, grid.status);
 }
 
