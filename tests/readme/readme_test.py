@@ -30,9 +30,18 @@ EXCEPTIONS = {
     r"(GARNEL_SEM_MBROLA=1 )?bash scripts/setup\.sh.*": "installs Debian packages as root",
     r"apt-get install .*": "installs Debian packages as root",
     r"bash scripts/run\.sh.*": "installs packages as root and opens the window (needs a display)",
-    r"bash scripts/test\.sh.*": "runs this whole suite, this test included",
+    r"bash scripts/test\.sh": "runs this whole suite, this test included",
+    r"GARNEL_SANITIZE=1 bash scripts/test\.sh": "builds and runs the whole suite again, under the sanitizers",
     r"bash scripts/build\.sh": "configures and builds the very build the suite runs in",
+    r"bash scripts/fuzz\.sh.*": "builds with clang and fuzzes for minutes",
+    r"GARNEL_MONKEY_KEYS=\d+ build-sanitize/.*": "needs the sanitizer build and runs for minutes",
+    r"build/bin/tavrim18 --terminal": "draws in a terminal: needs one",
     r"arecord .*": "records from a microphone: needs a sound card",
+}
+
+# Commands that need a program the machine may lack; run when it is there.
+NEEDS = {
+    r".*\| mbrola .*": "mbrola",
 }
 
 FENCE = re.compile(r"^(```+|~~~+)\s*(\S*)\s*$")
@@ -161,6 +170,9 @@ def main():
                 continue
             command = step[1]
             pattern, reason = exception_for(command)
+            for need_pattern, program in NEEDS.items():
+                if re.fullmatch(need_pattern, command) and not shutil.which(program):
+                    pattern, reason = need_pattern, f"needs {program}, which this machine lacks"
             if pattern:
                 used.add(pattern)
                 print(f"not run ({reason}): {command}")
@@ -176,10 +188,26 @@ def main():
                      f"\nstderr:\n{r.stderr.decode(errors='replace')}")
             ran += 1
         unused = [p for p in EXCEPTIONS if p not in used]
+        unused += [p for p in NEEDS if not any(re.fullmatch(p, c) for c in pt_runs)]
         if unused:
             fail(f"exceptions no README command needs any more (remove them): {unused}")
         print(f"{ran} README commands ran, {len(pt_runs) - ran} are exceptions")
     finally:
+        # A server a command started for itself (speech-dispatcher spawns
+        # one) ends with the test: every process whose command line names
+        # the test's folder.
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit() or int(pid) == os.getpid():
+                continue
+            try:
+                cmdline = open(f"/proc/{pid}/cmdline", "rb").read().decode(errors="replace")
+            except OSError:
+                continue
+            if work in cmdline:
+                try:
+                    os.kill(int(pid), 15)
+                except OSError:
+                    pass
         if saved is not None:
             open(manifest, "wb").write(saved)
         elif os.path.exists(manifest):
