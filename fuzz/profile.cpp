@@ -24,5 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gnconfig::ReadEngineSettings();
   gnconfig::ReadSpeedSettings(3);
   gnconfig::ReadSpeedSettings(1 + static_cast<int32_t>(size % 5));
+  // Each input's warnings are its own: the set of those given stays small.
+  platform::ForgetSettingWarnings();
   return 0;
 }
