@@ -16,7 +16,8 @@ is an error too, so the list stays true.
 
 The commands run in a folder that stands for the top of the repository
 (every entry of SOURCE_DIR linked, build/ linked to BUILD_DIR), with a
-new home, no display, and the build's install manifest kept as it was.
+new home, no display, SDL's silent sound driver, and the build's install
+manifest kept as it was.
 """
 import os
 import re
@@ -145,8 +146,9 @@ def main():
                 continue
             os.symlink(os.path.join(src, name), os.path.join(top, name))
         os.symlink(build, os.path.join(top, "build"))
-        env = {"HOME": home, "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TMPDIR": work}
-        for keep in ("SDL_AUDIODRIVER", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        # No sound out loud while the suite runs: SDL's silent driver.
+        env = {"HOME": home, "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TMPDIR": work, "SDL_AUDIODRIVER": "dummy"}
+        for keep in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if keep in os.environ:
                 env[keep] = os.environ[keep]
         used = set()
