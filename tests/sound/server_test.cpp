@@ -35,9 +35,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRate = 22050;      // the recording's rate
+constexpr int kRate = 22050;        // the recording's rate
 constexpr double kPeriodMs = 23.2;  // one callback buffer of the wave output at 11025 Hz (256 samples)
-constexpr double kSlackMs = 3;    // sample rounding of two resamplings
+constexpr double kSlackMs = 3;      // sample rounding of two resamplings
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& in, const std::string& out) {
   std::vector<char*> argv;
@@ -226,19 +226,25 @@ std::vector<double> Pauses(const std::vector<Region>& r, double min_ms) {
 }
 
 // The four pieces (two diphone words, two numbers) sound as in the headless
-// rendering: the same pauses, each as long give or take a period, and the
-// whole longer by at most a period at each of the three joins (the rest of
-// the device buffer in which a piece ends).
+// rendering: the same pauses, and the whole as long, give or take the
+// rounding of the resamplings. A busy machine may make one join late (the
+// next piece queued after the buffer that ends the one before): one period
+// more at most.
 TEST_F(SoundServer, PiecesOfATextKeepTheGapsOfTheHeadlessRendering) {
   std::vector<Region> heard, rendered;
   Both([] { gnwin::SpeakText("linha 3 coluna 7"); }, 5, &heard, &rendered);
   std::printf("server:   %s\nheadless: %s\n", Describe(heard).c_str(), Describe(rendered).c_str());
   std::vector<double> server = Pauses(heard, 40), headless = Pauses(rendered, 40);
   ASSERT_EQ(server.size(), headless.size());
-  for (size_t i = 0; i < server.size(); ++i) EXPECT_NEAR(server[i], headless[i], kPeriodMs + kSlackMs) << i;
+  int late = 0;
+  for (size_t i = 0; i < server.size(); ++i) {
+    if (std::abs(server[i] - headless[i]) > kSlackMs) ++late;
+    EXPECT_NEAR(server[i], headless[i], kPeriodMs + kSlackMs) << i;
+  }
+  EXPECT_LE(late, 1) << "pauses longer or shorter than in the headless rendering";
   double longer = heard.back().to - rendered.back().to;
-  EXPECT_GE(longer, -kSlackMs);
-  EXPECT_LE(longer, 3 * kPeriodMs + kSlackMs);
+  EXPECT_GE(longer, -2 * kSlackMs);  // the headless clock rounds each start to its millisecond
+  EXPECT_LE(longer, kPeriodMs + kSlackMs);
 }
 
 TEST_F(SoundServer, TheValueFollowsItsClickAtOnce) {
@@ -253,8 +259,8 @@ TEST_F(SoundServer, TheValueFollowsItsClickAtOnce) {
   ASSERT_GE(heard.size(), 2u);
   ASSERT_GE(rendered.size(), 2u);
   // The click's end to the value's first sound: what the headless run has
-  // between them, plus one period at most.
-  EXPECT_LE(heard[1].from - heard[0].to, rendered[1].from - rendered[0].to + kPeriodMs + kSlackMs);
+  // between them.
+  EXPECT_NEAR(heard[1].from - heard[0].to, rendered[1].from - rendered[0].to, kSlackMs);
 }
 
 TEST_F(SoundServer, AKeySilencesALongTextWithinOnePeriod) {
