@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 #include "support/run.h"
 
@@ -90,9 +89,7 @@ bool PulseServer::Start(std::string* why) {
   return keep_alive_ > 0;
 }
 
-// The recorder's output comes through a pipe, so that every read is timed:
-// a sample never arrives before it was played, so the earliest arrival
-// over the whole recording gives the time of sample 0.
+// The recorder's output comes through a pipe, so that every read is timed.
 void PulseServer::StartRecording() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -101,24 +98,22 @@ void PulseServer::StartRecording() {
                         "/dev/null", "", fds[1]);
   close(fds[1]);
   pipe_ = fds[0];
-  got_.clear();
-  start_ns_ = std::numeric_limits<int64_t>::max();
+  got_ = Recording{};
   reader_ = std::thread([this] {
     std::vector<char> buf(1 << 14);
     std::string pending;
-    size_t total = 0;
     for (;;) {
       ssize_t n = read(pipe_, buf.data(), buf.size());
       if (n <= 0) break;
       int64_t now = NowNs();
       pending.append(buf.data(), static_cast<size_t>(n));
       size_t whole = pending.size() / 2;
-      size_t at = got_.size();
-      got_.resize(at + whole);
-      std::memcpy(got_.data() + at, pending.data(), whole * 2);
+      size_t at = got_.samples.size();
+      got_.samples.resize(at + whole);
+      std::memcpy(got_.samples.data() + at, pending.data(), whole * 2);
       pending.erase(0, whole * 2);
-      total += whole;
-      start_ns_ = std::min(start_ns_, now - static_cast<int64_t>(total) * 1'000'000'000 / Recording::kRate);
+      got_.read_end.push_back(got_.samples.size());
+      got_.read_ns.push_back(now);
     }
   });
   std::this_thread::sleep_for(300ms);
@@ -130,11 +125,43 @@ Recording PulseServer::StopRecording() {
   if (reader_.joinable()) reader_.join();
   if (pipe_ >= 0) close(pipe_);
   pipe_ = -1;
-  Recording r;
-  r.samples = std::move(got_);
-  r.start_ns = start_ns_;
-  got_.clear();
+  Recording r = std::move(got_);
+  got_ = Recording{};
+  r.Finish();
   return r;
+}
+
+void Recording::Finish() {
+  const size_t n = read_end.size();
+  std::vector<int64_t> raw(n);
+  for (size_t j = 0; j < n; ++j) raw[j] = read_ns[j] - static_cast<int64_t>(read_end[j]) * 1'000'000'000 / kRate;
+  // The earliest within half a second either side.
+  start_ns_.assign(n, 0);
+  size_t lo = 0, hi = 0;
+  for (size_t j = 0; j < n; ++j) {
+    while (read_end[lo] + kRate / 2 < read_end[j]) ++lo;
+    while (hi + 1 < n && read_end[hi + 1] <= read_end[j] + kRate / 2) ++hi;
+    start_ns_[j] = *std::min_element(raw.begin() + static_cast<long>(lo), raw.begin() + static_cast<long>(hi) + 1);
+  }
+}
+
+int64_t Recording::At(size_t i) const {
+  if (read_end.empty()) return 0;
+  size_t j = static_cast<size_t>(std::upper_bound(read_end.begin(), read_end.end(), i) - read_end.begin());
+  j = std::min(j, read_end.size() - 1);
+  return start_ns_[j] + static_cast<int64_t>(i) * 1'000'000'000 / kRate;
+}
+
+size_t Recording::IndexAt(int64_t t) const {
+  size_t lo = 0, hi = samples.size();
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (At(mid) < t)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 PulseServer::~PulseServer() {

@@ -18,14 +18,24 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& in, const s
 // Ends it (SIGTERM) and reaps it.
 void StopProcess(pid_t& pid);
 
-// What the sink played: its samples, mono 16-bit at kRecordRate, and the
-// steady-clock time of sample 0 (ns), taken from when the samples arrived.
+// What the sink played: its samples, mono 16-bit at kRate, and when each
+// read of them arrived. A sample never arrives before the sink plays it, so
+// the earliest arrival around a sample times it; around it, since the
+// sink's clock drifts from the steady clock (about 0.7 ms a second).
 struct Recording {
-  std::vector<int16_t> samples;
-  int64_t start_ns = 0;
-  // Steady-clock ns of sample i.
-  int64_t At(size_t i) const { return start_ns + static_cast<int64_t>(i) * 1'000'000'000 / kRate; }
   static constexpr int kRate = 22050;
+  std::vector<int16_t> samples;
+  std::vector<size_t> read_end;  // per read: the index after its last sample
+  std::vector<int64_t> read_ns;  // per read: when it arrived (steady clock)
+  // Steady-clock ns at which sample i was played.
+  int64_t At(size_t i) const;
+  // The first sample played at or after t (samples.size() when none).
+  size_t IndexAt(int64_t t) const;
+
+ private:
+  friend class PulseServer;
+  void Finish();
+  std::vector<int64_t> start_ns_;  // per read: the time of sample 0 as the reads around it tell
 };
 
 class PulseServer {
@@ -45,8 +55,7 @@ class PulseServer {
   pid_t server_ = -1, keep_alive_ = -1, recorder_ = -1;
   int pipe_ = -1;
   std::thread reader_;
-  std::vector<int16_t> got_;
-  int64_t start_ns_ = 0;
+  Recording got_;
 };
 
 // A stretch of sound, in milliseconds from the first loud sample, and the
