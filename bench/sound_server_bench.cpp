@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -329,8 +330,10 @@ void Report(benchmark::State& state, const char* what, const std::vector<std::pa
   }
   std::printf("%s\n", what);
   for (const auto& [name, side] : sides) {
-    std::printf("  %-34s median %7.1f ms  worst %7.1f ms  (%zu)\n", name, Median(side->ms), Worst(side->ms),
-                side->ms.size());
+    std::string all;
+    for (double v : side->ms) all += " " + std::to_string(static_cast<int>(std::lround(v)));
+    std::printf("  %-28s median %6.1f ms  worst %6.1f ms  (all:%s)\n", name, Median(side->ms), Worst(side->ms),
+                all.c_str());
     state.counters[name] = Median(side->ms);
   }
 }
