@@ -322,6 +322,7 @@ Result Build(const Options& opts) {
   std::string zorna_message;
   BuildZornaData(opts, &zorna_message);
   Say(opts, zorna_message);
+  Say(opts, RegisterMbrolaVoice("br1", opts.mbrola_database));
 
   r.voice = opts.voice;
   if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";

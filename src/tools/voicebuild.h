@@ -113,6 +113,12 @@ bool ReadMbrolaDiphones(const std::string& path, std::vector<std::pair<std::stri
 // Where an installed MBROLA database of that name is; empty when none.
 std::string FindMbrolaDatabase(const std::string& name);
 
+// Writes the registry entry of the MBROLA voice name (the key of the
+// engine's database lookup) pointing at database, or at the database the
+// voice's package installed, when the registry has none. What was done, in
+// Portuguese.
+std::string RegisterMbrolaVoice(const std::string& name, const std::string& database);
+
 // Where the builder puts things under a data root.
 std::string LettersDir(const std::string& root);
 std::string DiphoneDir(const std::string& root);
