@@ -104,7 +104,7 @@ TEST_P(Edge, TheShortestSoundIsQueuedAsTwoHundredFiftySixBytesWithSilenceAfter) 
   EXPECT_EQ(Images(), std::vector<std::string>{"image 16000 16 1 256"});
   while (gnwav::WaveBusy()) platform::WaitMessage();
   ASSERT_EQ(Writes().size(), 1u);
-  const std::vector<uint8_t>& b = Writes()[0].bytes;
+  const std::vector<uint8_t> b = Writes()[0].bytes;  // a copy: Writes() gives a temporary
   ASSERT_EQ(b.size(), 256u);
   for (size_t i = sound; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << i;
 }
