@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/platform.h"
 #include "reading/gnHora.h"
-#include "config/gnconfig.h"
+#include "review/gnreview.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/launch/gnopen.h"
@@ -380,7 +381,7 @@ void ChangeSpeed(Field&, uint8_t) {
 }
 void CtrlF9(Field& f, uint8_t) {
   if (f.alt)
-    gnwin::ErrorBuzz();  // the screen review is not there yet
+    gnreview::ScreenReview();  // the field is drawn again by the next round
   else
     End(f, 102);
 }
