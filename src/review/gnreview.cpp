@@ -77,24 +77,25 @@ void GoLineEnd(State& s) {
   s.col = last + 1;
 }
 
-// Reads the word at col and leaves col after it.
-void SpeakScreenWord(State& s) {
-  while (IsBlank(CellChar(s.row, s.col)) && s.col < kLineColumns) ++s.col;
+// Reads the word at col, not beyond the column last, and leaves col
+// after it.
+void SpeakScreenWord(State& s, int32_t last = kLineColumns) {
+  while (IsBlank(CellChar(s.row, s.col)) && s.col < last) ++s.col;
   // A word that begins in the last column is read too: otherwise a range
   // over the line would never get past it.
-  if (s.col > kLineColumns || IsBlank(CellChar(s.row, s.col))) return;
+  if (s.col > last || IsBlank(CellChar(s.row, s.col))) return;
   std::string word;
   do {
     gncrt::GotoXY(s.col, s.row);
     word += static_cast<char>(CellChar(s.row, s.col));
     ++s.col;
-  } while (s.col <= kLineColumns && IsWordChar(CellChar(s.row, s.col)));
+  } while (s.col <= last && IsWordChar(CellChar(s.row, s.col)));
   if (word.size() == 1) {
     // A run of one character (a ruler of hyphens) is said as three, and
     // three clicks tell it was longer.
     const char c = word[0];
     int32_t run = 1;
-    while (s.col <= kLineColumns && CellChar(s.row, s.col) == static_cast<uint8_t>(c)) {
+    while (s.col <= last && CellChar(s.row, s.col) == static_cast<uint8_t>(c)) {
       if (word.size() < 3) word += c;
       ++run;
       ++s.col;
@@ -142,8 +143,10 @@ void ReadRange(State& s, int32_t r1, int32_t c1, int32_t r2, bool restore, int32
       for (int32_t c = first; c <= last; ++c) line += static_cast<char>(CellChar(r, c));
       if (!line.empty()) gnwin::SpeakText(line);
     } else if (last >= s.col) {
+      // Words are cut at the range's end, as a voice engine would be given
+      // only the range's text.
       do {
-        SpeakScreenWord(s);
+        SpeakScreenWord(s, std::min(last, kLineColumns));
         while (IsBlank(CellChar(s.row, s.col)) && s.col <= last) ++s.col;
       } while (s.col <= last && !gncrt::KeyPressed());
     }
