@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build, the voice data and the tests need, on Debian, as root.
+# Installs what building and running need, on Debian, as root; with --tests
+# also what the test suite needs.
+#   scripts/setup.sh [--tests]
+# GARNEL_SEM_MBROLA=1 leaves the package sources as they are and skips the
+# MBROLA voice: the plain Brazilian voice of espeak-ng is used then.
 set -euo pipefail
 
 need_root() { [ "$(id -u)" = 0 ] || { echo "setup: rode como root (apt-get)" >&2; exit 1; }; }
@@ -19,13 +23,24 @@ enable_components() {
   fi
 }
 
+components_enabled() {
+  grep -qs '^Components:.*contrib' /etc/apt/sources.list.d/debian.sources ||
+    grep -qsE '^deb .*debian.* contrib' /etc/apt/sources.list
+}
+
+# Building and running.
 PKGS=(build-essential cmake pkg-config git
-      libgtest-dev libgmock-dev libbenchmark-dev
       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
       libespeak-ng-dev espeak-ng libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
-      libsoxr-dev sox wbrazilian python3
-      xvfb xdotool x11-xkb-utils x11-apps libx11-dev xdg-utils)
+      libsoxr-dev xdg-utils xdg-user-dirs)
+# The test suite: its libraries, a word list, an X server and its tools,
+# the terminal and sound servers the tests start.
+TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev wbrazilian python3
+           xvfb xdotool x11-xkb-utils x11-apps libx11-dev)
 OPTIONAL=(mbrola mbrola-br1)
+
+[ "${1:-}" = --tests ] && PKGS+=("${TEST_PKGS[@]}")
+[ "${GARNEL_SEM_MBROLA:-}" = 1 ] && OPTIONAL=()
 
 missing() {
   local p out=()
@@ -36,7 +51,10 @@ missing() {
 m=$(missing "${PKGS[@]}" "${OPTIONAL[@]}")
 if [ -n "$m" ]; then
   need_root
-  enable_components
+  if [ ${#OPTIONAL[@]} -gt 0 ] && [ -n "$(missing "${OPTIONAL[@]}")" ] && ! components_enabled; then
+    echo "setup: para a voz MBROLA br1, os componentes contrib e non-free serão acrescentados às fontes de pacotes do Debian (GARNEL_SEM_MBROLA=1 evita isso e usa a voz comum)."
+    enable_components
+  fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q || true
   m=$(missing "${PKGS[@]}")

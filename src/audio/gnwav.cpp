@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
 
@@ -26,8 +27,6 @@ bool CutSpeech = false;
 
 namespace {
 
-using platform::ReadLe16;
-using platform::ReadLe32;
 using platform::WaveDevice;
 
 Player& P() {
@@ -37,24 +36,11 @@ Player& P() {
 
 void Start();
 
-bool IdIs(const uint8_t* p, const char* id) {
-  for (int i = 0; i < 4; ++i)
-    if (std::tolower(p[i]) != std::tolower(static_cast<unsigned char>(id[i]))) return false;
-  return true;
-}
-
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
 }
 
 void WaitForEnter() {
@@ -166,39 +152,14 @@ void QueueBlock(const uint8_t* d, uint32_t m) {
   p.queued[i] = true;
 }
 
-// Reads and drops n bytes of the file, in pieces that fit the buffer.
-bool Skip(std::FILE* f, uint32_t n) {
-  Player& p = P();
-  while (n > 0) {
-    size_t k = std::min<uint32_t>(n, kBlockSize);
-    if (std::fread(p.file_buffer, 1, k, f) != k) return false;
-    n -= static_cast<uint32_t>(k);
-  }
-  return true;
-}
-
 int32_t PlayOpenFile(std::FILE* f) {
   Player& p = P();
   uint8_t* buf = p.file_buffer;
-  if (std::fread(buf, 1, 12, f) != 12 || !IdIs(buf, "RIFF")) return -1;
-  if (std::fread(buf, 1, 8, f) != 8 || !IdIs(buf, "fmt ")) return -1;
-  uint32_t fmt_size = ReadLe32(buf + 4);
-  // Channels, rate and bits lie in the first 16 bytes of the body.
-  if (fmt_size < 16) return -1;
-  uint8_t fmt[16];
-  if (std::fread(fmt, 1, 16, f) != 16 || !Skip(f, fmt_size - 16)) return -1;
-  uint16_t channels = ReadLe16(fmt + 2);
-  uint32_t rate = ReadLe32(fmt + 4);
-  uint16_t bits = ReadLe16(fmt + 14);
-  int32_t s = 0;
-  for (;;) {
-    if (std::fread(buf, 1, 8, f) != 8) return -1;
-    if (IdIs(buf, "data")) {
-      s = static_cast<int32_t>(ReadLe32(buf + 4));
-      break;
-    }
-    if (!Skip(f, ReadLe32(buf + 4))) return -1;
-  }
+  platform::WaveHeader h;
+  if (!platform::ReadWaveHeader(f, &h)) return -1;
+  const uint16_t channels = h.channels, bits = h.bits;
+  const uint32_t rate = h.rate;
+  int32_t s = static_cast<int32_t>(h.data_size);
   if (s <= 0) return 0;
   int32_t result = 0;
   do {
@@ -298,18 +259,14 @@ int32_t WavePlayFile(const std::string& given) {
 
 void WaveQueueImage(const uint8_t* q) {
   Start();
-  if (!q || !IdIs(q, "RIFF") || !IdIs(q + 12, "fmt ")) return;
-  uint32_t fmt_size = ReadLe32(q + 16);
-  const uint8_t* body = q + 20;
-  uint16_t channels = ReadLe16(body + 2);
-  uint32_t rate = ReadLe32(body + 4);
-  uint16_t bits = ReadLe16(body + 14);
-  const uint8_t* c = body + fmt_size;
-  while (!IdIs(c, "data")) c += 8 + ReadLe32(c + 4);
-  uint32_t size = ReadLe32(c + 4);
-  platform::TraceLine("image " + std::to_string(rate) + " " + std::to_string(bits) + " " + std::to_string(channels) +
-                      " " + std::to_string(size));
-  WavePlayBlock(c + 8, size, rate, bits, channels);
+  if (!q) return;
+  // An image carries no length beside its own RIFF size.
+  platform::WaveHeader h;
+  const uint8_t* samples = platform::FindWaveSamples(q, size_t{8} + platform::ReadLe32(q + 4), &h);
+  if (!samples) return;
+  platform::TraceLine("image " + std::to_string(h.rate) + " " + std::to_string(h.bits) + " " +
+                      std::to_string(h.channels) + " " + std::to_string(h.data_size));
+  WavePlayBlock(samples, h.data_size, h.rate, h.bits, h.channels);
 }
 
 int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_t bits, uint16_t channels) {
@@ -372,7 +329,7 @@ void WaveStop() {
 void WaveDeviceList(std::vector<std::string>& list) {
   list.clear();
   int32_t n = WaveDevice().DeviceCount();
-  for (int32_t i = 0; i < n; ++i) list.push_back(Trim(WaveDevice().DeviceName(i)));
+  for (int32_t i = 0; i < n; ++i) list.push_back(platform::Trim(WaveDevice().DeviceName(i)));
 }
 
 bool WaveFindDevice(const std::string& name, int32_t* id) {

@@ -1,26 +1,18 @@
 #include "config/gnconfig.h"
 
 #include <climits>
-#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 namespace gnconfig {
 namespace {
 
 constexpr const char* kFileName = "GARNEL.INI";
 
-std::string CurrentDirectory() {
-  std::error_code ec;
-  std::string dir = std::filesystem::current_path(ec).string();
-  if (ec) dir = ".";
-  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  return dir;
-}
-
 ConfigState& State() {
-  static ConfigState s{CurrentDirectory()};
+  static ConfigState s{platform::CurrentDirectory()};
   return s;
 }
 
@@ -32,13 +24,6 @@ std::string Base(const std::string& file) {
   std::string base = platform::GetPrivateProfileString("GARNEL", "PGMGARNEL", "", file, 256);
   if (base.empty() || base[0] == '@') return State().program_directory;
   return base;
-}
-
-int HexDigit(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -70,44 +55,19 @@ std::string ConfigValue(const std::string& section, const std::string& key) {
 }
 
 int32_t ReadInteger(const std::string& text, bool* valid) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  bool hex = false;
-  if (i < text.size() && text[i] == '$') {
-    hex = true;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    hex = true;
-    i += 2;
-  }
+  platform::ScannedInteger n = platform::ScanInteger(text);
   // Hexadecimal may fill all 32 bits ($FFFFFFFF is -1); decimal must stay
   // inside the range of a signed 32-bit number.
-  const int64_t limit = hex ? int64_t{UINT32_MAX} : (negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX});
-  int64_t v = 0;
-  size_t digits = 0;
-  bool ok = true;
-  for (; i < text.size(); ++i) {
-    int d =
-        hex ? HexDigit(static_cast<unsigned char>(text[i])) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
-    if (d < 0) break;
-    int64_t next = v * (hex ? 16 : 10) + d;
-    if (next > limit) {
-      ok = false;
-      break;
-    }
-    v = next;
-    ++digits;
-  }
-  if (digits == 0 || i < text.size()) ok = false;
-  if (valid) *valid = ok;
-  if (hex) {
+  const uint64_t limit = n.hex ? uint64_t{UINT32_MAX} : (n.negative ? uint64_t{INT32_MAX} + 1 : uint64_t{INT32_MAX});
+  bool passed = false;
+  uint64_t v = n.Within(limit, &passed);
+  if (valid) *valid = n.Whole(text) && !passed;
+  if (n.hex) {
     uint32_t bits = static_cast<uint32_t>(v);
-    if (negative) bits = 0u - bits;
+    if (n.negative) bits = 0u - bits;
     return static_cast<int32_t>(bits);
   }
-  return static_cast<int32_t>(negative ? -v : v);
+  return static_cast<int32_t>(n.negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
 }
 
 bool ReadYesNo(const std::string& text) { return !text.empty() && text[0] != 'N' && text[0] != 'n'; }

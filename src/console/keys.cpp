@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/GnCrt.h"
+#include "console/keycodes.h"
 #include "console/window.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -12,24 +13,47 @@
 namespace gncrt {
 namespace {
 
+namespace key = gncrt::key;
+
 struct KeyEntry {
   uint16_t vk;
   uint8_t code;
-  uint8_t ctrl_code;  // 255: the entry with a Shift code (254) as well
+  uint8_t ctrl_code;  // kWithShift: the entry with a Shift code as well
 };
+// Insert: Ctrl+Insert's code, and Shift+Insert has one too.
+constexpr uint8_t kWithShift = key::kCtrlInsert;
 
 // Searched in order, first match.
+// F1 ... F12 give 59 ... 70, with Ctrl 94 ... 105.
 constexpr KeyEntry kKeyTable[22] = {
-    {112, 59, 94},  {113, 60, 95},  {114, 61, 96},  {115, 62, 97},  {116, 63, 98},  {117, 64, 99},
-    {118, 65, 100}, {119, 66, 101}, {120, 67, 102}, {121, 68, 103}, {122, 69, 104}, {123, 70, 105},
-    {45, 82, 255},  {46, 83, 83},   {36, 71, 119},  {35, 79, 117},  {33, 73, 132},  {34, 81, 118},
-    {38, 72, 113},  {40, 80, 114},  {37, 75, 115},  {39, 77, 116},
+    {platform::VK_F1 + 0, key::kF1 + 0, key::kCtrlF1 + 0},
+    {platform::VK_F1 + 1, key::kF1 + 1, key::kCtrlF1 + 1},
+    {platform::VK_F1 + 2, key::kF1 + 2, key::kCtrlF1 + 2},
+    {platform::VK_F1 + 3, key::kF1 + 3, key::kCtrlF1 + 3},
+    {platform::VK_F1 + 4, key::kF1 + 4, key::kCtrlF1 + 4},
+    {platform::VK_F1 + 5, key::kF1 + 5, key::kCtrlF1 + 5},
+    {platform::VK_F1 + 6, key::kF1 + 6, key::kCtrlF1 + 6},
+    {platform::VK_F1 + 7, key::kF1 + 7, key::kCtrlF1 + 7},
+    {platform::VK_F1 + 8, key::kF1 + 8, key::kCtrlF1 + 8},
+    {platform::VK_F1 + 9, key::kF1 + 9, key::kCtrlF1 + 9},
+    {platform::VK_F1 + 10, key::kF1 + 10, key::kCtrlF1 + 10},
+    {platform::VK_F1 + 11, key::kF1 + 11, key::kCtrlF1 + 11},
+    {platform::VK_INSERT, key::kInsert, kWithShift},
+    {platform::VK_DELETE, key::kDelete, key::kDelete},
+    {platform::VK_HOME, key::kHome, key::kCtrlHome},
+    {platform::VK_END, key::kEnd, key::kCtrlEnd},
+    {platform::VK_PRIOR, key::kPgUp, key::kCtrlPgUp},
+    {platform::VK_NEXT, key::kPgDn, key::kCtrlPgDn},
+    {platform::VK_UP, key::kUp, key::kCtrlUp},
+    {platform::VK_DOWN, key::kDown, key::kCtrlDown},
+    {platform::VK_LEFT, key::kLeft, key::kCtrlLeft},
+    {platform::VK_RIGHT, key::kRight, key::kCtrlRight},
 };
 
 // The scan codes of A..Z and the codes of 0..9 with Ctrl+Alt.
 constexpr uint8_t kCtrlAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr uint8_t kCtrlAltDigit[10] = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
+constexpr uint8_t kCtrlAltDigit[10] = {key::kCtrlAltDigit0, 120, 121, 122, 123, 124, 125, 126, 127, 128};
 
 // Indexed by the six dot bits; code page 1252.
 constexpr uint8_t kBraille[64] = {
@@ -126,10 +150,10 @@ void TranslateChar(uint8_t c, uint32_t mods) {
   bool ctrl = mods & platform::ModCtrl;
   if (braille.mode && (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return;
   if (KeyRoom() < 1) return;
-  if (c == 8)
-    c = ctrl ? 127 : 8;
-  else if (c == 13)
-    c = ctrl ? 10 : 13;
+  if (c == key::kBackspace)
+    c = ctrl ? key::kCtrlBackspace : key::kBackspace;
+  else if (c == key::kEnter)
+    c = ctrl ? key::kCtrlEnter : key::kEnter;
   Put(c);
 }
 
@@ -166,7 +190,7 @@ void TranslateKeyDown(uint32_t vk, uint32_t mods) {
   if (Console().key_count > kKeyQueueSize - 2) return;
   for (const KeyEntry& e : kKeyTable) {
     if (e.vk != vk) continue;
-    uint8_t code = ctrl ? e.ctrl_code : (e.ctrl_code == 255 && shift) ? 254 : e.code;
+    uint8_t code = ctrl ? e.ctrl_code : (e.ctrl_code == kWithShift && shift) ? key::kShiftInsert : e.code;
     Put2(0, code);
     return;
   }

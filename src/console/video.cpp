@@ -6,6 +6,7 @@
 
 #include "console/GnCrt.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 namespace gncrt {
 namespace {
@@ -48,19 +49,10 @@ platform::Surface& Win() { return platform::Window(); }
 }  // namespace
 
 int LeadingNumber(const std::string& text, bool* whole) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  size_t digits = i;
-  long long n = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    if (n < INT_MAX) n = n * 10 + (text[i] - '0');
-    ++i;
-  }
-  *whole = i > digits && i == text.size();
-  n = std::min<long long>(n, INT_MAX);
-  return static_cast<int>(negative ? -n : n);
+  platform::ScannedInteger n = platform::ScanInteger(text, false);
+  *whole = n.Whole(text);
+  auto v = static_cast<int64_t>(std::min<uint64_t>(n.magnitude, INT_MAX));
+  return static_cast<int>(n.negative ? -v : v);
 }
 
 void ParseColourTable(const std::string& value, int table[16]) {

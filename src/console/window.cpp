@@ -187,21 +187,22 @@ void StartTone(uint16_t f) {
 }
 
 std::vector<uint8_t> ToneImage(uint16_t f) {
-  std::vector<uint8_t> img(44 + 11025 + 2, 0);
+  constexpr int kHead = platform::kWaveHeaderSize;
+  std::vector<uint8_t> img(kHead + 11025 + 2, 0);
   const int period = 11025 / f;
   const int half = period / 2;
   int k = 0;
-  int s = 44;
+  int s = kHead;
   while (s <= 11025 - period) {
     for (int i = s; i < s + half; ++i) img[i] = 96;
     for (int i = s + half; i <= s + period; ++i) img[i] = 160;
     ++k;
-    s = 44 + (k * 11025) / f;
+    s = kHead + (k * 11025) / f;
   }
   img[s - 1] = 128;
-  auto data_size = static_cast<uint32_t>(s - 44);
+  auto data_size = static_cast<uint32_t>(s - kHead);
   platform::WriteWaveHeader(img.data(), data_size);
-  img.resize(44 + data_size);
+  img.resize(kHead + data_size);
   return img;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
+#include "platform/wavhdr.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 
@@ -68,7 +69,7 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 
 // A directory key of section TRADUTOR, as a Linux path ending in '/';
 // empty when the directory does not exist.
-std::string ReadDirectory(const char* key, const char* def) {
+std::string ReadDirectory(const char* key, const std::string& def) {
   std::string dir = gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", key, def, "GARNEL.INI", 80));
   if (!platform::IsDirectory(dir)) return "";
   return gnwin::LocalPath(gnwin::WithSlash(dir));
@@ -132,28 +133,12 @@ void AppendNoise() {
 
 // ---- database and clips
 
-bool SameId(const char* a, const char* b) { return strncasecmp(a, b, 4) == 0; }
-
-// Leaves the file at the samples of the "data" chunk; 0 when there is none.
-uint32_t FindDataChunk(std::FILE* f) {
-  char riff[12];
-  if (std::fread(riff, 1, 12, f) != 12 || !SameId(riff, "RIFF")) return 0;
-  unsigned char head[8];
-  if (std::fread(head, 1, 8, f) != 8 || !SameId(reinterpret_cast<char*>(head), "fmt ")) return 0;
-  auto length = [&] { return static_cast<uint32_t>(head[4] | head[5] << 8 | head[6] << 16 | head[7] << 24); };
-  if (std::fseek(f, static_cast<long>(length()), SEEK_CUR) != 0) return 0;
-  while (std::fread(head, 1, 8, f) == 8) {
-    if (SameId(reinterpret_cast<char*>(head), "data")) return length();
-    if (std::fseek(f, static_cast<long>(length()), SEEK_CUR) != 0) return 0;
-  }
-  return 0;
-}
-
 bool AppendClip(const std::string& name) {
   State& s = S();
   std::FILE* f = std::fopen(platform::SystemPath(s.letters_dir + name + ".wav").c_str(), "rb");
   if (!f) return false;
-  uint32_t length = FindDataChunk(f);
+  platform::WaveHeader h;
+  uint32_t length = platform::ReadWaveHeader(f, &h) ? h.data_size : 0;
   if (length == 0) {
     std::fclose(f);
     return false;
@@ -374,9 +359,9 @@ std::string ReadToken(const std::string& text, size_t& c) {
 int StartSynthesizer() {
   CloseSynthesizer();
   State& s = S();
-  s.letters_dir = ReadDirectory("dirLetras", "c:\\kelbor\\som\\letras");
+  s.letters_dir = ReadDirectory("dirLetras", gnwin::DefaultFolder(gnwin::kLettersFolder));
   if (s.letters_dir.empty()) return 1;
-  s.diphone_dir = ReadDirectory("DIRDIFONES", "c:\\kelbor\\som\\difones");
+  s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
   if (s.diphone_dir.empty()) return 1;
   std::ifstream in(platform::SystemPath(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND")),
                    std::ios::binary);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/wavhdr.h"
+
 namespace gnsint {
 
 // 0 success; 1 a directory, the index or the data file cannot be opened;
@@ -19,7 +21,7 @@ const std::string& VoiceDatabase();
 
 // The output buffer: a 44-byte WAV header and up to 63956 samples.
 constexpr size_t kOutputSize = 64000;
-constexpr size_t kHeaderSize = 44;
+constexpr size_t kHeaderSize = platform::kWaveHeaderSize;
 constexpr size_t kMaxSamples = kOutputSize - kHeaderSize;
 constexpr uint32_t kRate = 11025;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text.h"
 #include "speech/lineinput/gnedit.h"
 #include "speech/router/gnwin.h"
 
@@ -13,13 +14,6 @@ namespace {
 // The textual form for negative exponents writes every zero; beyond this
 // many the line would be longer than any line the user can read back.
 constexpr int64_t kMaxZeros = 255;
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,7 +33,7 @@ std::optional<std::string> ShiftedText(double a, int64_t e) {
 }  // namespace
 
 std::optional<double> ParseDecimal(const std::string& given) {
-  std::string t = Trim(given);
+  std::string t = platform::Trim(given);
   size_t i = 0;
   std::string plain;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
@@ -99,7 +93,7 @@ std::optional<std::string> PowerToDecimal(double a, int32_t base, int32_t expone
 }
 
 std::optional<std::string> DecimalToPowerText(const std::string& given) {
-  std::string t = Trim(given);
+  std::string t = platform::Trim(given);
   bool negative = !t.empty() && t[0] == '-';
   if (negative) t.erase(0, 1);
   size_t comma = t.find(',');

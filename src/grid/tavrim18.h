@@ -14,6 +14,8 @@ constexpr int kCells = 50;
 struct GridState {
   int32_t cells[kGrids][kCells];
   int32_t grid = 1, row = 1, column = 1, cell = 1;
+  bool saving = false;             // GUARDARGRADES: the grids kept across runs
+  bool save_failure_said = false;  // the last save failed and the user heard it
 };
 
 GridState& Grid();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -149,6 +150,14 @@ void Exit(int code) {
 std::string DataRoot() {
   const char* env = std::getenv("GARNEL_DATA_ROOT");
   if (env && *env) return env;
+  // bin/ and share/garnel/ sit side by side in a build tree and in an
+  // installation alike, wherever either was put.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path root = exe.parent_path().parent_path() / "share" / "garnel";
+    if (std::filesystem::is_directory(root, ec)) return root.string();
+  }
   return GARNEL_DATA_ROOT;
 }
 

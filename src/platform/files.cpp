@@ -34,6 +34,14 @@ std::string FindFileNoCase(const std::string& dir, const std::string& name) {
   return exact;
 }
 
+std::string CurrentDirectory() {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  if (ec || dir.empty()) return ".";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return Utf8ToCp1252(dir);
+}
+
 std::string ExecutablePath() {
   char path[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);

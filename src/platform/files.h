@@ -13,6 +13,10 @@ bool IsDirectory(const std::string& path);
 // itself when nothing matches.
 std::string FindFileNoCase(const std::string& dir, const std::string& name);
 
+// The current directory in code page 1252, without a trailing slash (the
+// root stays "/"); "." when it cannot be read.
+std::string CurrentDirectory();
+
 // The full path of the running program, in code page 1252; empty if unknown.
 std::string ExecutablePath();
 

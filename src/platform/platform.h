@@ -88,7 +88,8 @@ LocalTime Now();
 void SetExitHook(std::function<void()> hook);
 
 // The data root of the installation: where the built-in default
-// directories point. GARNEL_DATA_ROOT in the environment overrides it.
+// directories point. GARNEL_DATA_ROOT in the environment overrides it;
+// else share/garnel beside the program's bin/ folder; else the build's.
 std::string DataRoot();
 
 }  // namespace platform

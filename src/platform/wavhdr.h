@@ -1,6 +1,10 @@
-// The 44-byte WAV header every writer in the system puts before its samples.
+// The WAV layout: the 44-byte header every writer in the system puts before
+// its samples, and the one reader of WAV files and images.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,5 +29,32 @@ inline void WriteLe16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
 }
+
+// What the chunks before the samples say.
+struct WaveHeader {
+  uint16_t format_tag = 0;
+  uint16_t channels = 0;
+  uint32_t rate = 0;
+  uint16_t bits = 0;
+  uint32_t data_size = 0;  // as the "data" chunk claims it
+};
+
+// How the chunks are walked. The system's own players want "fmt " as the
+// first chunk and skip odd-sized chunks without a pad byte; recordings made
+// by other programs may put chunks in any order and pad odd sizes to even.
+enum class WaveChunks { kSystem, kStandard };
+
+// Reads a WAV file up to its samples, leaving f at the first one. Chunk ids
+// match in any letter case. False when there is no RIFF header, no "fmt "
+// of at least 16 bytes before a "data" chunk, or the file ends first.
+bool ReadWaveHeader(std::FILE* f, WaveHeader* h, WaveChunks rules = WaveChunks::kSystem);
+// The same on an image in memory of size bytes: the first sample, or
+// nullptr.
+const uint8_t* FindWaveSamples(const uint8_t* image, size_t size, WaveHeader* h);
+
+// The samples of a file written with the plain 44-byte header, from byte
+// 44 to the end: the header is skipped, not read. False when the file
+// cannot be opened. path is in code page 1252.
+bool ReadSamplesAfterHeader(const std::string& path, std::vector<uint8_t>* samples);
 
 }  // namespace platform

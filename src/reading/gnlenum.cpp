@@ -5,6 +5,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/trace.h"
+#include "platform/wavhdr.h"
 #include "speech/core/clips.h"
 
 namespace gnlenum {
@@ -28,7 +29,7 @@ const char* const kScaleMany[5] = {
     "es ",
     "mil ", ""};
 
-constexpr uint32_t kHeader = 44;
+constexpr uint32_t kHeader = platform::kWaveHeaderSize;
 
 ReaderState reader;
 
@@ -61,20 +62,6 @@ std::string GroupWithScale(const std::string& digits, int g) {
     w += one ? kScaleOne[g] : kScaleMany[g];
   }
   return w;
-}
-
-// Whole file, or false when it cannot be opened.
-bool ReadSamples(const std::string& path, std::vector<uint8_t>* samples) {
-  FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
-  if (!f) return false;
-  samples->clear();
-  if (std::fseek(f, kHeader, SEEK_SET) == 0) {
-    uint8_t chunk[8192];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) samples->insert(samples->end(), chunk, chunk + n);
-  }
-  std::fclose(f);
-  return true;
 }
 
 void PlayImage(std::vector<uint8_t>& image, uint32_t count) {
@@ -149,7 +136,7 @@ void PlayWords(const std::string& words, int gender) {
   uint32_t count = 0;
   std::vector<uint8_t> samples;
   for (const std::string& name : ClipNames(words, gender)) {
-    if (!ReadSamples(gnwin::LocalPath(gnwin::Clips().letters + name), &samples)) continue;
+    if (!platform::ReadSamplesAfterHeader(gnwin::LocalPath(gnwin::Clips().letters + name), &samples)) continue;
     if (count + samples.size() > kBufferSamples) {
       if (count > 0) PlayImage(image, count);
       count = 0;

@@ -14,6 +14,7 @@
 #include "reading/gnlenum.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "tools/grids_cmd.h"
 #include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
 #include "voices/gnsapi.h"
@@ -135,6 +136,7 @@ const std::vector<Command>& Commands() {
       {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
        voicebuild::VoiceBuildCommand},
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
+      {"grids", "grids --csv N", GridsCommand},
   };
   return commands;
 }

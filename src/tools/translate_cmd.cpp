@@ -21,7 +21,8 @@ int TranslateCommand(const std::vector<std::string>& args) {
   }
   if (dir.empty()) {
     // Where the synthesizer finds them: the diphone directory.
-    dir = platform::GetPrivateProfileString("TRADUTOR", "DIRDIFONES", "c:\\kelbor\\som\\difones", "GARNEL.INI", 80);
+    dir = platform::GetPrivateProfileString("TRADUTOR", "DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder),
+                                            "GARNEL.INI", 80);
   }
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
   dir = gnwin::LocalPath(dir);

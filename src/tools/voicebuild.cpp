@@ -13,6 +13,7 @@
 
 #include "platform/espeak_synth.h"
 #include "platform/platform.h"
+#include "speech/core/clips.h"
 
 namespace voicebuild {
 namespace fs = std::filesystem;
@@ -96,8 +97,8 @@ std::vector<std::string> OutputsToCheck(const std::string& root, const std::vect
 
 int SpeedRate(int speed) { return kSpeedRates[std::clamp(speed, 1, kSpeeds) - 1]; }
 std::string DatabaseName(int speed) { return "DIFONES" + std::to_string(speed); }
-std::string LettersDir(const std::string& root) { return root + "/som/letras"; }
-std::string DiphoneDir(const std::string& root) { return root + "/som/difones"; }
+std::string LettersDir(const std::string& root) { return root + "/" + gnwin::kLettersFolder; }
+std::string DiphoneDir(const std::string& root) { return root + "/" + gnwin::kDiphoneFolder; }
 
 Result Build(const Options& opts) {
   Result r;

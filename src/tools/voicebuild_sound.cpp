@@ -110,35 +110,29 @@ std::vector<uint8_t> DtmfTone(char key) {
 }
 
 bool ReadPcmWave(const std::string& path, std::vector<int16_t>* samples, int* rate) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0) return false;
-  int channels = 0, bits = 0;
-  *rate = 0;
-  for (size_t at = 12; at + 8 <= f.size();) {
-    uint32_t size = platform::ReadLe32(f.data() + at + 4);
-    const uint8_t* body = f.data() + at + 8;
-    size_t have = std::min<size_t>(size, f.size() - at - 8);
-    if (std::memcmp(f.data() + at, "fmt ", 4) == 0 && have >= 16) {
-      if (platform::ReadLe16(body) != 1) return false;  // PCM only
-      channels = platform::ReadLe16(body + 2);
-      *rate = static_cast<int>(platform::ReadLe32(body + 4));
-      bits = platform::ReadLe16(body + 14);
-    } else if (std::memcmp(f.data() + at, "data", 4) == 0) {
-      if (channels < 1 || *rate <= 0 || (bits != 8 && bits != 16)) return false;
-      size_t frame = size_t(channels) * size_t(bits / 8);
-      samples->clear();
-      for (size_t i = 0; i + frame <= have; i += frame) {
-        int sum = 0;
-        for (int c = 0; c < channels; ++c)
-          sum += bits == 8 ? (body[i + c] - 128) * 256 : int16_t(platform::ReadLe16(body + i + 2 * size_t(c)));
-        samples->push_back(static_cast<int16_t>(sum / channels));
-      }
-      return !samples->empty();
-    }
-    at += 8 + size + (size & 1);  // chunks are padded to even sizes
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  platform::WaveHeader h;
+  std::vector<uint8_t> body;
+  if (platform::ReadWaveHeader(f, &h, platform::WaveChunks::kStandard)) {
+    // The data chunk's claim, or what the file holds when it is cut short.
+    body.resize(std::min<size_t>(h.data_size, 1 << 28));
+    body.resize(std::fread(body.data(), 1, body.size(), f));
   }
-  return false;
+  std::fclose(f);
+  if (h.format_tag != 1) return false;  // PCM only
+  const int channels = h.channels, bits = h.bits;
+  *rate = static_cast<int>(h.rate);
+  if (channels < 1 || *rate <= 0 || (bits != 8 && bits != 16)) return false;
+  size_t frame = size_t(channels) * size_t(bits / 8);
+  samples->clear();
+  for (size_t i = 0; i + frame <= body.size(); i += frame) {
+    int sum = 0;
+    for (int c = 0; c < channels; ++c)
+      sum += bits == 8 ? (body[i + c] - 128) * 256 : int16_t(platform::ReadLe16(body.data() + i + 2 * size_t(c)));
+    samples->push_back(static_cast<int16_t>(sum / channels));
+  }
+  return !samples->empty();
 }
 
 bool WriteWav8(const std::string& path, const std::vector<uint8_t>& samples) {

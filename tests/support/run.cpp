@@ -74,7 +74,7 @@ static std::string DataRootFor(const std::string& dir) {
   return root;
 }
 
-Run RunProgram(const RunOptions& o) {
+Started StartProgram(const RunOptions& o) {
   std::string dir = TempDir(o.program);
   std::string config = dir + "/config";
   fs::create_directories(config + "/garnel");
@@ -105,6 +105,10 @@ Run RunProgram(const RunOptions& o) {
                                   "LANG=C.UTF-8"};
   for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR"})
     if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+  for (const auto& [key, value] : o.env) {
+    std::erase_if(env, [&key](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
+    env.push_back(key + "=" + value);
+  }
 
   std::vector<char*> cargv, cenv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -112,44 +116,57 @@ Run RunProgram(const RunOptions& o) {
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
 
-  std::string out_path = dir + "/stdout.txt", err_path = dir + "/stderr.txt";
+  Started started;
+  started.dir = dir;
+  started.trace = trace;
+  started.out = dir + "/stdout.txt";
+  started.err = dir + "/stderr.txt";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // The program runs in its own folder: paths relative to the current
   // directory resolve there.
   std::string cwd = fs::current_path().string();
   fs::current_path(dir);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
+  int rc = posix_spawn(&started.pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
   fs::current_path(cwd);
   posix_spawn_file_actions_destroy(&fa);
-  Run run;
   if (rc != 0) {
-    run.stderr_text = std::string("spawn failed: ") + std::strerror(rc);
+    started.pid = 0;
+    started.spawn_error = std::string("spawn failed: ") + std::strerror(rc);
+  }
+  return started;
+}
+
+Run FinishProgram(const Started& started, double timeout_s) {
+  Run run;
+  if (started.pid == 0) {
+    run.stderr_text = started.spawn_error;
     return run;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.timeout_s);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
   int status = 0;
   for (;;) {
-    pid_t w = waitpid(pid, &status, WNOHANG);
-    if (w == pid) break;
+    pid_t w = waitpid(started.pid, &status, WNOHANG);
+    if (w == started.pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      kill(started.pid, SIGKILL);
+      waitpid(started.pid, &status, 0);
       run.stderr_text = "timed out\n";
       break;
     }
     usleep(2000);
   }
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.trace = SplitLines(ReadFile(trace));
-  run.stdout_text = ReadFile(out_path);
-  run.stderr_text += ReadFile(err_path);
+  run.trace = SplitLines(ReadFile(started.trace));
+  run.stdout_text = ReadFile(started.out);
+  run.stderr_text += ReadFile(started.err);
   return run;
 }
+
+Run RunProgram(const RunOptions& o) { return FinishProgram(StartProgram(o), o.timeout_s); }
 
 std::vector<std::string> Only(const std::vector<std::string>& lines, const std::vector<std::string>& kinds) {
   if (kinds.empty()) return lines;

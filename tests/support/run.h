@@ -21,6 +21,7 @@ struct RunOptions {
   std::string ini;                           // GARNEL.INI of the system directory; empty: the default
   bool no_ini = false;                       // no GARNEL.INI in the system directory at all
   std::string data_root;                     // empty: the build's data root
+  std::map<std::string, std::string> env;    // more environment, or in place of the defaults
   bool headless = true;
   bool add_trace = true;
   double timeout_s = 120;
@@ -29,6 +30,15 @@ struct RunOptions {
 // A fresh folder under the test's temporary directory.
 std::string TempDir(const std::string& tag);
 Run RunProgram(const RunOptions& opts);
+
+// The same in two steps, for a test that acts on the running program.
+struct Started {
+  int pid = 0;  // 0: it did not start (spawn_error says why)
+  std::string dir, trace, out, err, spawn_error;
+};
+Started StartProgram(const RunOptions& opts);
+// Waits for it (killing it after timeout_s) and reads what it left.
+Run FinishProgram(const Started& started, double timeout_s);
 
 // Keeps the lines whose first word is one of kinds (all when empty).
 std::vector<std::string> Only(const std::vector<std::string>& lines, const std::vector<std::string>& kinds);

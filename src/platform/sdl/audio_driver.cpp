@@ -1,12 +1,38 @@
 // Choosing the SDL audio driver once for both audio devices.
 #include <SDL.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/sdl/audio.h"
 
 namespace platform::sdl {
 namespace {
+
+// ALSA writes its own complaints to standard error while SDL looks for a
+// device; the user gets our one line instead.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(2)) {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
 
 void Silent(void*, Uint8* out, int len) { SDL_memset(out, 0x80, static_cast<size_t>(len)); }
 
@@ -27,13 +53,16 @@ bool DeviceOpens() {
 }
 
 bool Start() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && DeviceOpens()) return true;
-  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && DeviceOpens()) return true;
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   if (SDL_AudioInit("dummy") == 0) {
-    std::fprintf(stderr, "Nenhum dispositivo de som funciona: o som fica mudo.\n");
+    std::fprintf(stderr, "%s: nenhum dispositivo de som funciona: o som fica mudo.\n", program_invocation_short_name);
     return true;
   }
-  std::fprintf(stderr, "O som não pode ser iniciado: %s\n", SDL_GetError());
+  std::fprintf(stderr, "%s: o som não pode ser iniciado: %s\n", program_invocation_short_name, SDL_GetError());
   return false;
 }
 

@@ -1,7 +1,9 @@
 #include "speech/core/clips.h"
 
+#include <algorithm>
 #include <cctype>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "audio/gnwav.h"
@@ -17,13 +19,16 @@ namespace {
 
 ClipDirs dirs;
 
+// The root of the built-in defaults, as LocalPath sees it: lower case, slashes.
+constexpr std::string_view kDefaultRoot = "c:/kelbor/";
+
 struct ClickImage {
-  uint8_t image[44 + 256];
+  uint8_t image[platform::kWaveHeaderSize + 256];
   ClickImage() {
     // Any values from 128 to 187 will do; a fixed seed keeps runs alike.
     std::minstd_rand rng(1378);
     for (int i = 0; i < 256; ++i)
-      image[44 + i] = static_cast<uint8_t>(i < 64 ? 128 + static_cast<int>(rng() % 60) : 128);
+      image[platform::kWaveHeaderSize + i] = static_cast<uint8_t>(i < 64 ? 128 + static_cast<int>(rng() % 60) : 128);
   }
 };
 
@@ -40,18 +45,23 @@ void PlayFile(const std::string& path) { gnwav::WavePlayFile(LocalPath(path)); }
 
 ClipDirs& Clips() { return dirs; }
 
-const uint8_t* ClickSamples() { return Click().image + 44; }
+const uint8_t* ClickSamples() { return Click().image + platform::kWaveHeaderSize; }
 
 std::string WithSlash(const std::string& dir) {
   if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
   return dir + "\\";
 }
 
+std::string DefaultFolder(const char* folder) {
+  std::string dir = std::string(kDefaultRoot) + folder + "/";
+  std::replace(dir.begin(), dir.end(), '/', '\\');
+  return dir;
+}
+
 std::string LocalPath(const std::string& path) {
   std::string p = path;
   for (char& c : p)
     if (c == '\\') c = '/';
-  static const std::string kDefaultRoot = "c:/kelbor/";
   if (p.size() >= kDefaultRoot.size()) {
     bool same = true;
     for (size_t i = 0; i < kDefaultRoot.size() && same; ++i)
@@ -103,9 +113,9 @@ void ErrorBuzz() {
   while (gncrt::KeyPressed()) gncrt::ReadKey();
   platform::TraceLine("buzz");
   static const uint8_t kPattern[8] = {128, 112, 96, 80, 64, 80, 96, 112};
-  uint8_t image[44 + 512];
-  for (int i = 0; i < 512; ++i) image[44 + i] = kPattern[i % 8];
-  image[44 + 511] = 128;
+  uint8_t image[platform::kWaveHeaderSize + 512];
+  for (int i = 0; i < 512; ++i) image[platform::kWaveHeaderSize + i] = kPattern[i % 8];
+  image[platform::kWaveHeaderSize + 511] = 128;
   MakeWaveHeader(image, 512, 11025, 1, 8);
   gnwav::WaveQueueImage(image);
   WaitUntilQuiet();

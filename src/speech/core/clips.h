@@ -14,6 +14,14 @@ struct ClipDirs {
 
 ClipDirs& Clips();
 
+// The installation's folders under its root, where the voice builder puts
+// the clips and the diphone databases.
+inline constexpr char kLettersFolder[] = "som/letras";
+inline constexpr char kDiphoneFolder[] = "som/difones";
+// A folder of the installation as the built-in defaults name it, the
+// Windows way under c:\kelbor\ and ending in a backslash.
+std::string DefaultFolder(const char* folder);
+
 // A path from the configuration, the Windows way or not, as a Linux path.
 // The built-in c:\kelbor\ defaults become directories of the data root.
 std::string LocalPath(const std::string& path);

@@ -1,12 +1,10 @@
 #include "speech/launch/gnopen.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "config/gnconfig.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/trace.h"
-#include "config/gnconfig.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
@@ -34,13 +32,6 @@ std::string FileType(const std::string& t) {
 bool IsAbsolute(const std::string& t) {
   if (t.size() >= 2 && t[1] == ':' && std::isalpha(static_cast<unsigned char>(t[0]))) return true;
   return !t.empty() && (t[0] == '\\' || t[0] == '/');
-}
-
-std::string CurrentDirectory() {
-  std::error_code ec;
-  std::string d = platform::Utf8ToCp1252(std::filesystem::current_path(ec).string());
-  while (d.size() > 1 && d.back() == '/') d.pop_back();
-  return d;
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ Target ResolveTarget(const std::string& text, const std::string& cwd,
 
 void OpenTarget(const std::string& text) {
   if (text.empty()) return;
-  Target target = ResolveTarget(text, CurrentDirectory(),
+  Target target = ResolveTarget(text, platform::CurrentDirectory(),
                                 [](const std::string& key) { return gnconfig::ConfigValue("GARNEL", key); });
   gnwin::WaitUntilQuiet();
   std::string line = "open " + platform::TraceString(target.program);

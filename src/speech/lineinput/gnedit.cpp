@@ -5,6 +5,7 @@
 
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
+#include "console/keycodes.h"
 #include "platform/platform.h"
 #include "reading/gnHora.h"
 #include "review/gnreview.h"
@@ -15,6 +16,8 @@
 
 namespace gnedit {
 namespace {
+
+namespace key = gncrt::key;
 
 // One EditField call, from entry to its end key. Positions are 1-based;
 // the cursor may stand one past the last character.
@@ -308,7 +311,7 @@ void Nothing(Field&, uint8_t) {}
 // Extended keys.
 void F1(Field& f, uint8_t) {
   if (f.alt)
-    End(f, 104);
+    End(f, key::kAltF1);
   else
     SpeakItem(f);
 }
@@ -374,7 +377,7 @@ void ChangeSpeed(Field&, uint8_t) {
   gnwin::PlayClip("_VELOC");
   uint8_t k = ReadKeyEcho();
   while (gncrt::KeyPressed()) k = ReadKeyEcho();
-  if (k == 27 || k == 13) return;
+  if (k == key::kEsc || k == key::kEnter) return;
   std::string dir = gnwin::Clips().caller;
   gnwin::EndSession();
   gnwin::StartSession(k - 48, dir);
@@ -383,7 +386,7 @@ void CtrlF9(Field& f, uint8_t) {
   if (f.alt)
     gnreview::ScreenReview();  // the field is drawn again by the next round
   else
-    End(f, 102);
+    End(f, key::kCtrlF9);
 }
 void WordLeft(Field& f, uint8_t) { PreviousWord(f); }
 void WordRight(Field& f, uint8_t) { NextWord(f); }
@@ -396,17 +399,43 @@ struct KeyAction {
 
 // Bytes not found here are typed.
 constexpr KeyAction kOrdinaryKeys[] = {
-    {3, Copy},         {4, BlankToEnd}, {8, Backspace},     {9, End},          {10, End},
-    {11, SayPosition}, {13, End},       {19, DeleteBefore}, {21, Restore},     {22, Paste},
-    {25, Clear},       {27, End},       {28, Tones},        {127, DeleteWord}, {222, QuietThenSpeakAll},
-    {223, Nothing},
+    {key::kCtrlC, Copy},
+    {key::kCtrlD, BlankToEnd},
+    {key::kBackspace, Backspace},
+    {key::kTab, End},
+    {key::kCtrlEnter, End},
+    {key::kCtrlK, SayPosition},
+    {key::kEnter, End},
+    {key::kCtrlS, DeleteBefore},
+    {key::kCtrlU, Restore},
+    {key::kCtrlV, Paste},
+    {key::kCtrlY, Clear},
+    {key::kEsc, End},
+    {key::kCtrlBackslash, Tones},
+    {key::kCtrlBackspace, DeleteWord},
+    {key::kFocusGained, QuietThenSpeakAll},
+    {key::kFocusLost, Nothing},
 };
 
 // Codes not found here end editing with the code.
 constexpr KeyAction kExtendedKeys[] = {
-    {59, F1},      {62, ToggleEcho}, {66, Time},       {70, OpenWord}, {71, Home},        {75, Left},
-    {77, Right},   {79, EndKey},     {83, Delete},     {94, SpeakAll}, {97, ChangeSpeed}, {101, Date},
-    {102, CtrlF9}, {115, WordLeft},  {116, WordRight}, {254, Paste},   {255, Copy},
+    {key::kF1, F1},
+    {key::kF4, ToggleEcho},
+    {key::kF8, Time},
+    {key::kF12, OpenWord},
+    {key::kHome, Home},
+    {key::kLeft, Left},
+    {key::kRight, Right},
+    {key::kEnd, EndKey},
+    {key::kDelete, Delete},
+    {key::kCtrlF1, SpeakAll},
+    {key::kCtrlF4, ChangeSpeed},
+    {key::kCtrlF8, Date},
+    {key::kCtrlF9, CtrlF9},
+    {key::kCtrlLeft, WordLeft},
+    {key::kCtrlRight, WordRight},
+    {key::kShiftInsert, Paste},
+    {key::kCtrlInsert, Copy},
 };
 
 Action Find(const KeyAction* table, size_t n, uint8_t code) {
@@ -416,7 +445,7 @@ Action Find(const KeyAction* table, size_t n, uint8_t code) {
 }
 
 void Ordinary(Field& f, uint8_t b) {
-  if (b != 3 && b != 22 && b != 222 && b != 223) ClearSelection(f);
+  if (b != key::kCtrlC && b != key::kCtrlV && b != key::kFocusGained && b != key::kFocusLost) ClearSelection(f);
   Action act = Find(kOrdinaryKeys, std::size(kOrdinaryKeys), b);
   (act ? act : Type)(f, b);
 }
@@ -424,10 +453,10 @@ void Ordinary(Field& f, uint8_t b) {
 void Extended(Field& f, uint8_t code) {
   if (f.shift) {
     if (f.sel_start == 0) f.sel_start = f.cursor;
-  } else if (code != 254 && code != 255) {
+  } else if (code != key::kShiftInsert && code != key::kCtrlInsert) {
     ClearSelection(f);
   }
-  if (code >= 120 && code <= 129) {
+  if (code >= key::kCtrlAltDigit1 && code <= key::kCtrlAltDigit0) {
     // Ctrl+Alt with a digit: reserved.
   } else if (Action act = Find(kExtendedKeys, std::size(kExtendedKeys), code)) {
     act(f, code);
@@ -451,7 +480,7 @@ void Round(Field& f) {
     // AltGr arrives as Ctrl+Alt: these codes come ahead of the character it
     // types. Ctrl+Alt+Q, W or E typing nothing is followed by the next key,
     // which may be an extended one: its 0 must not be typed.
-    while (code == 16 || code == 17 || code == 18) {
+    while (code == key::kAltQ || code == key::kAltW || code == key::kAltE) {
       b = gncrt::ReadKey();
       if (b != 0) break;
       code = gncrt::ReadKey();
@@ -495,7 +524,7 @@ uint8_t EditLine(std::string& text, int32_t column, int32_t row, int32_t max_len
 std::string ReadLineEcho() {
   std::string text;
   uint8_t code = EditLine(text, gncrt::WhereX(), gncrt::WhereY(), 255, true);
-  if (code == 27) {
+  if (code == key::kEsc) {
     // Blank what was typed, up to the right edge.
     size_t room = static_cast<size_t>(std::max(0, WindowWidth() - gncrt::WhereX() + 1));
     gncrt::WriteText(std::string(std::min(text.size(), room), ' '));

@@ -1,10 +1,11 @@
 // Session start-up and end: the speed and its settings from GARNEL.INI,
 // the synthesizer, the clip directories and the voice engine.
 #include "audio/gnwav.h"
+#include "config/first_run.h"
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
 #include "platform/profile.h"
-#include "config/gnconfig.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
@@ -12,8 +13,6 @@
 
 namespace gnwin {
 namespace {
-
-constexpr const char* kDefaultLetters = "c:\\kelbor\\som\\letras\\";
 
 // A directory from the configuration as a Linux path ending in '/'.
 std::string LocalDirectory(const std::string& dir) { return LocalPath(WithSlash(dir)); }
@@ -42,14 +41,16 @@ void ApplySpeed(int32_t speed) {
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
+  gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
   Clips().caller = clip_dir.empty() ? "" : LocalDirectory(clip_dir);
   // Only the system directory's file, without the @ expansion; an empty
   // value is taken as missing.
-  std::string letters = platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", kDefaultLetters, "GARNEL.INI", 256);
-  if (letters.empty()) letters = kDefaultLetters;
+  const std::string default_letters = DefaultFolder(kLettersFolder);
+  std::string letters = platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", default_letters, "GARNEL.INI", 256);
+  if (letters.empty()) letters = default_letters;
   Clips().special = LocalDirectory(letters);
   Clips().letters = Clips().special;
   ApplySpeed(speed);
