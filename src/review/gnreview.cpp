@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "console/GnCrt.h"
+#include "console/keycodes.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
@@ -16,7 +17,8 @@ State review;
 // The review always treats a line as 80 columns.
 constexpr int32_t kLineColumns = 80;
 
-constexpr uint8_t kCtrlC = 3, kBackspace = 8, kTab = 9, kCtrlK = 11, kCtrlL = 12, kEnter = 13, kEsc = 27, kSpace = 32;
+namespace key = gncrt::key;
+constexpr uint8_t kSpace = ' ';
 
 int32_t Rows() {
   const gncrt::State& s = gncrt::Console();
@@ -189,9 +191,9 @@ void Search(State& s) {
   s.search_text.clear();
   for (;;) {
     uint8_t b = ReadKeyCut();
-    if (b == kEnter) break;
-    if (b == kEsc) return;  // what was typed stays for Ctrl+F5
-    if (b == kBackspace) {
+    if (b == key::kEnter) break;
+    if (b == key::kEsc) return;  // what was typed stays for Ctrl+F5
+    if (b == key::kBackspace) {
       if (s.search_text.empty()) {
         gnwin::ErrorBuzz();
         continue;
@@ -412,15 +414,28 @@ struct KeyAction {
 };
 
 constexpr KeyAction kByteKeys[] = {
-    {kEnter, NextLineSilent}, {kSpace, ReadLine},    {kBackspace, LeftKey}, {kTab, NextField},
-    {kCtrlC, CopyScreen},     {kCtrlK, SayPosition}, {kCtrlL, SayPosition},
+    {key::kEnter, NextLineSilent}, {kSpace, ReadLine},         {key::kBackspace, LeftKey}, {key::kTab, NextField},
+    {key::kCtrlC, CopyScreen},     {key::kCtrlK, SayPosition}, {key::kCtrlL, SayPosition},
 };
 
 constexpr KeyAction kExtendedKeys[] = {
-    {59, F1Key},       {63, Search},       {64, GoToTypedPosition}, {71, HomeKey},       {72, UpKey},
-    {73, PgUpKey},     {75, LeftKey},      {77, RightKey},          {79, EndKey},        {80, DownKey},
-    {81, PgDnKey},     {94, ReadField},    {98, SearchAgain},       {115, PreviousWord}, {116, NextWord},
-    {118, LastLetter}, {132, FirstLetter},
+    {key::kF1, F1Key},
+    {key::kF5, Search},
+    {key::kF6, GoToTypedPosition},
+    {key::kHome, HomeKey},
+    {key::kUp, UpKey},
+    {key::kPgUp, PgUpKey},
+    {key::kLeft, LeftKey},
+    {key::kRight, RightKey},
+    {key::kEnd, EndKey},
+    {key::kDown, DownKey},
+    {key::kPgDn, PgDnKey},
+    {key::kCtrlF1, ReadField},
+    {key::kCtrlF5, SearchAgain},
+    {key::kCtrlLeft, PreviousWord},
+    {key::kCtrlRight, NextWord},
+    {key::kCtrlPgDn, LastLetter},
+    {key::kCtrlPgUp, FirstLetter},
 };
 
 Action Find(const KeyAction* table, size_t n, uint8_t code) {
@@ -469,7 +484,7 @@ void ScreenReview() {
         act(s);
       else
         Unknown();
-    } else if (b != kEsc) {
+    } else if (b != key::kEsc) {
       if (Action act = Find(kByteKeys, std::size(kByteKeys), b))
         act(s);
       else if (IsAsciiLetter(b))
@@ -478,7 +493,7 @@ void ScreenReview() {
         Unknown();
     }
     KeepInRange(s);
-  } while (b != kEsc);
+  } while (b != key::kEsc);
   gnwin::ErrorBuzz();
   gnwin::ErrorBuzz();
   gncrt::GotoXY(s.saved_x, s.saved_y);
