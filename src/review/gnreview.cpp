@@ -202,9 +202,11 @@ void Search(State& s) {
       gnwin::PlayCharClip(static_cast<uint8_t>(s.search_text.back()));
       s.search_text.pop_back();
     } else if (b == 0) {
-      // A key without a character has no place in the text.
-      ReadKeyCut();
-      gnwin::ErrorBuzz();
+      uint8_t code = ReadKeyCut();
+      // AltGr arrives as Ctrl+Alt: these codes come ahead of the character
+      // it types, which the next round takes.
+      if (code == key::kAltQ || code == key::kAltW || code == key::kAltE) continue;
+      gnwin::ErrorBuzz();  // a key without a character has no place in the text
     } else {
       s.search_text += static_cast<char>(b);
       gnwin::PlayCharClip(b);

@@ -150,6 +150,47 @@ const EngineCase kEngineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Ranges, WithVoiceEngine, ::testing::ValuesIn(kEngineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What F5 keeps as the search text, and where it finds it.
+struct SearchCase {
+  const char* name;
+  std::vector<std::string> keys;  // after F5
+  std::string text;               // kept for Ctrl+F5
+  int32_t row, col;               // the position afterwards (from 1, 1)
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class Search : public ReviewTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(Search, KeepsTheTextAndMovesToIt) {
+  const SearchCase& c = GetParam();
+  FillScreen({"data: 12/05", "", "nome Ana"});
+  gncrt::GotoXY(1, 1);
+  std::vector<std::string> script = {"key F5"};
+  script.insert(script.end(), c.keys.begin(), c.keys.end());
+  script.push_back("wait 1000");
+  script.push_back("key Esc");
+  fieldtest::Schedule(script);
+  gnreview::ScreenReview();
+  EXPECT_EQ(gnreview::Review().search_text, c.text);
+  EXPECT_EQ(gnreview::Review().row, c.row);
+  EXPECT_EQ(gnreview::Review().col, c.col);
+}
+
+const SearchCase kSearches[] = {
+    {"FoundOnALaterLine", {"type Ana", "key Enter"}, "Ana", 3, 6},
+    {"LetterCaseMatters", {"type ana", "key Enter"}, "ana", 1, 1},
+    {"AltGrCharacter", {"key q ctrl+alt", "type /", "key Enter"}, "/", 1, 9},
+    {"ArrowIsNotText", {"type 0", "key Up", "type 5", "key Enter"}, "05", 1, 10},
+    {"BackspaceTakesTheLastBack", {"type nomx", "key Backspace", "type e", "key Enter"}, "nome", 3, 1},
+    {"BackspaceOnNothing", {"key Backspace", "type 12", "key Enter"}, "12", 1, 7},
+    {"EscKeepsTextAndStays", {"type Ana", "key Esc"}, "Ana", 1, 1},
+    {"EmptyFindsNothing", {"key Enter"}, "", 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, Search, ::testing::ValuesIn(kSearches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A key pressed while a range is read word by word stops it between two
 // words, and the review takes it as its next command.
 TEST_F(ReviewTest, AKeyStopsARangeBetweenWordsAndIsTheNextCommand) {
