@@ -43,7 +43,7 @@ bool Init(const Options& opts, std::string* error) {
     return false;
   }
   c.backend = opts.headless ? HeadlessBackend() : RealBackend();
-  return c.backend->Start(opts, error) && InstallAudioDevices(opts);
+  return c.backend->Start(opts, error) && InstallAudioDevices(opts, error);
 }
 
 bool Headless() { return C().headless; }

@@ -32,11 +32,12 @@ WaveOut* wave_out = &no_wave_out;
 WaveOut& WaveDevice() { return *wave_out; }
 void SetWaveDevice(WaveOut* device) { wave_out = device ? device : &no_wave_out; }
 
-bool InstallAudioDevices(const Options& opts) {
+bool InstallAudioDevices(const Options& opts, std::string* error) {
   if (opts.headless) {
     // The simple sound stays unrecorded: the console traces tones and beeps.
-    SetWaveDevice(headless::InstallCapture(opts.wav_out));
-    return true;
+    WaveOut* capture = headless::InstallCapture(opts.wav_out, error);
+    SetWaveDevice(capture);
+    return capture != nullptr;
   }
   SetWaveDevice(sdl::AudioWaveOut());
   SetSound(sdl::AudioSoundLoop());

@@ -60,7 +60,8 @@ WaveOut& WaveDevice();
 void SetWaveDevice(WaveOut* device);
 
 // Installs the wave-output and simple-sound devices of the chosen backend.
-// Always true: without a working sound device the system runs silent.
-bool InstallAudioDevices(const Options& opts);
+// Without a working sound device the system runs silent; false only when
+// the file asked to hold the sound cannot be created (*error says so).
+bool InstallAudioDevices(const Options& opts, std::string* error);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "console/GnCrt.h"
+#include "platform/cli.h"
 #include "platform/cp1252.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -26,27 +27,32 @@ namespace {
 // of playing it: the capture device on the virtual clock. Words that are
 // no option go to *text, or are refused when text is null.
 bool SessionOptions(const std::vector<std::string>& args, platform::Options* opts, std::string* text,
-                    std::string* engine) {
+                    std::string* engine, const std::string& program) {
   opts->want_window = false;
+  bool words_only = false;  // after a "--" that has words after it, every word is text
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool more = i + 1 < args.size();
-    if (a == "--headless")
-      opts->headless = true;
-    else if (a == "--trace" && more)
-      opts->trace_path = args[++i];
-    else if (a == "--script" && more)
-      opts->script_path = args[++i];
-    else if (a == "-e" && more && engine)
-      *engine = args[++i];
-    else if ((a == "--wav-out" || a == "-o") && more) {
-      opts->wav_out = args[++i];
-      opts->headless = true;
-    } else if (text) {
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    if (!words_only && a == "--" && i + 1 < args.size()) {
+      words_only = true;
+    } else if (words_only || !platform::IsOption(a)) {
+      if (!text) return platform::BadUsage(program, "argumento a mais: " + a) == 0;
       *text += (text->empty() ? "" : " ") + a;
+    } else if (a == "--headless") {
+      opts->headless = true;
+    } else if (a == "--trace" || a == "--script" || (a == "-e" && engine) || a == "--wav-out" || a == "-o") {
+      std::string* out = a == "--trace"    ? &opts->trace_path
+                         : a == "--script" ? &opts->script_path
+                         : a == "-e"       ? engine
+                                           : &opts->wav_out;
+      if (!value(out)) return platform::MissingValue(program, a) == 0;
+      if (out == &opts->wav_out) opts->headless = true;
     } else {
-      std::fprintf(stderr, "garnel: opção desconhecida: %s\n", a.c_str());
-      return false;
+      return platform::UnknownOption(program, a) == 0;
     }
   }
   return true;
@@ -70,10 +76,9 @@ bool SessionOptions(const std::vector<std::string>& args, platform::Options* opt
 int Say(const std::vector<std::string>& args) {
   platform::Options opts;
   std::string text, engine;
-  if (!SessionOptions(args, &opts, &text, &engine)) return 2;
+  if (!SessionOptions(args, &opts, &text, &engine, "garnel say")) return 2;
   if (!engine.empty() && engine != "diphone") {
-    std::fprintf(stderr, "garnel: motor desconhecido: %s\n", engine.c_str());
-    return 2;
+    return platform::BadUsage("garnel say", "motor desconhecido: " + engine);
   }
   InSession(opts, [&] {
     // The diphone synthesizer: clips, numbers and words cut into pieces,
@@ -88,11 +93,14 @@ int Say(const std::vector<std::string>& args) {
 
 // garnel numwords N: the words the number reader plays for N.
 int NumWords(const std::vector<std::string>& args) {
+  if (args.size() == 1 && platform::IsOption(args[0])) return platform::UnknownOption("garnel numwords", args[0]);
+  if (args.size() != 1) return platform::BadUsage("garnel numwords", "informe um n\xc3\xbamero: garnel numwords N");
   char* end = nullptr;
-  long long n = args.size() == 1 ? std::strtoll(args[0].c_str(), &end, 10) : -1;
-  if (args.size() != 1 || args[0].empty() || *end || n < 0 || n > 2147483647) {
-    std::fprintf(stderr, "garnel: informe um número inteiro de 0 a 2147483647\n");
-    return 2;
+  long long n = std::strtoll(args[0].c_str(), &end, 10);
+  if (args[0].empty() || *end || n < 0 || n > 2147483647) {
+    std::fprintf(stderr, "garnel numwords: informe um n\xc3\xbamero inteiro de 0 a 2147483647, n\xc3\xa3o %s\n",
+                 args[0].c_str());
+    return 1;
   }
   std::printf("%s\n", platform::Cp1252ToUtf8(gnlenum::NumberToWords(static_cast<int32_t>(n))).c_str());
   return 0;
@@ -108,9 +116,9 @@ int64_t LocalEpochNow() {
 }
 
 // garnel time|date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]
-int SpeakClock(const std::vector<std::string>& args, void (*speak)()) {
+int SpeakClock(const std::vector<std::string>& args, void (*speak)(), const std::string& program) {
   platform::Options opts;
-  if (!SessionOptions(args, &opts, nullptr, nullptr)) return 2;
+  if (!SessionOptions(args, &opts, nullptr, nullptr, program)) return 2;
   // -o alone only writes the sound instead of playing it: the time said is
   // still the machine's, not the fixed date of scripted runs.
   bool machine_clock =
@@ -122,8 +130,8 @@ int SpeakClock(const std::vector<std::string>& args, void (*speak)()) {
   });
 }
 
-int Time(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakTime); }
-int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakDate); }
+int Time(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakTime, "garnel time"); }
+int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakDate, "garnel date"); }
 
 }  // namespace
 

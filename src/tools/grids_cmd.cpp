@@ -3,17 +3,20 @@
 #include <cstdio>
 
 #include "grid/grades.h"
+#include "platform/cli.h"
 #include "platform/cp1252.h"
 #include "platform/userfiles.h"
 
 namespace garnel {
 
 int GridsCommand(const std::vector<std::string>& args) {
-  int n = args.size() == 2 && args[0] == "--csv" && args[1].size() == 1 ? args[1][0] - '0' : 0;
-  if (n < 1 || n > tavrim18::kGrids) {
-    std::fprintf(stderr, "garnel: uso: garnel grids --csv N (N de 1 a 6)\n");
-    return 2;
-  }
+  static const std::string kProgram = "garnel grids";
+  for (const std::string& a : args)
+    if (platform::IsOption(a) && a != "--csv") return platform::UnknownOption(kProgram, a);
+  if (args.empty() || args[0] != "--csv") return platform::BadUsage(kProgram, "uso: garnel grids --csv N");
+  if (args.size() < 2) return platform::MissingValue(kProgram, "--csv");
+  int n = args.size() == 2 && args[1].size() == 1 ? args[1][0] - '0' : 0;
+  if (n < 1 || n > tavrim18::kGrids) return platform::BadUsage(kProgram, "N vai de 1 a 6");
   std::string path = tavrim18::SavedGridsPath();
   std::string text;
   if (!platform::ReadRegularFile(path, &text)) {

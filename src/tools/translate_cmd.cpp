@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "diphone/gntradutor.h"
+#include "platform/cli.h"
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "speech/core/clips.h"
@@ -13,8 +14,11 @@ int TranslateCommand(const std::vector<std::string>& args) {
   std::string dir;
   std::string text;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--rules" && i + 1 < args.size()) {
+    if (args[i] == "--rules") {
+      if (i + 1 >= args.size()) return platform::MissingValue("garnel translate", args[i]);
       dir = args[++i];
+    } else if (platform::IsOption(args[i])) {
+      return platform::UnknownOption("garnel translate", args[i]);
     } else {
       text += (text.empty() ? "" : " ") + args[i];
     }

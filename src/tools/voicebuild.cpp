@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/cli.h"
 #include "platform/espeak_synth.h"
 #include "platform/platform.h"
 #include "speech/core/clips.h"
@@ -319,29 +320,34 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
 #ifdef GARNEL_SOURCE_DATA
   o.source_data = GARNEL_SOURCE_DATA;
 #endif
+  static const std::string kProgram = "garnel voice-build";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool more = i + 1 < args.size();
-    if (a == "--out" && more)
-      o.out = args[++i];
-    else if (a == "--data" && more)
-      o.source_data = args[++i];
-    else if (a == "--voz" && more)
-      o.voice = args[++i];
-    else if (a == "--jobs" && more)
-      o.workers = std::atoi(args[++i].c_str());
-    else if (a == "--force")
+    std::string* value = a == "--out" ? &o.out : a == "--data" ? &o.source_data : a == "--voz" ? &o.voice : nullptr;
+    std::string jobs;
+    if (value || a == "--jobs") {
+      if (i + 1 >= args.size()) return platform::MissingValue(kProgram, a);
+      (value ? *value : jobs) = args[++i];
+      if (!value) {
+        char* end = nullptr;
+        long n = std::strtol(jobs.c_str(), &end, 10);
+        if (jobs.empty() || *end || n < 1 || n > 256)
+          return platform::BadUsage(kProgram, "--jobs precisa de um n\xc3\xbamero de 1 a 256, n\xc3\xa3o " + jobs);
+        o.workers = static_cast<int>(n);
+      }
+    } else if (a == "--force") {
       o.force = true;
-    else if (a == "--quiet")
+    } else if (a == "--quiet") {
       o.quiet = true;
-    else {
-      std::fprintf(stderr, "garnel voice-build: opção desconhecida: %s\n", a.c_str());
-      return 2;
+    } else if (platform::IsOption(a)) {
+      return platform::UnknownOption(kProgram, a);
+    } else {
+      return platform::BadUsage(kProgram, "argumento a mais: " + a);
     }
   }
   if (o.source_data.empty()) {
-    std::fprintf(stderr, "garnel voice-build: diga onde estão os dados escritos à mão com --data PASTA\n");
-    return 2;
+    return platform::BadUsage(kProgram,
+                              "diga onde est\xc3\xa3o os dados escritos \xc3\xa0 m\xc3\xa3o com --data PASTA");
   }
   Result r = Build(o);
   std::fprintf(r.ok ? stdout : stderr, "garnel voice-build: %s\n", r.message.c_str());

@@ -31,11 +31,13 @@ TEST(NumWordsTool, PrintsTheWords) {
   }
 }
 
+// A word that is no number in range is input to fix (1); no number or two
+// is bad usage (2).
 TEST(NumWordsTool, RefusesWhatIsNotANumberInRange) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"dez"}, {"-1"}, {"2147483648"}, {"12a"}, {}, {"1", "2"}}) {
+  for (auto [args, code] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{"dez"}, 1}, {{"-1"}, 1}, {{"2147483648"}, 1}, {{"12a"}, 1}, {{}, 2}, {{"1", "2"}, 2}}) {
     testsupport::Run run = NumWords(args);
-    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.exit_code, code);
     EXPECT_EQ(run.stdout_text, "");
     EXPECT_NE(run.stderr_text.find("informe um número"), std::string::npos) << run.stderr_text;
   }

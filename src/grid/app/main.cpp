@@ -5,14 +5,22 @@
 
 #include "console/GnCrt.h"
 #include "grid/tavrim18.h"
+#include "platform/cli.h"
 #include "platform/platform.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "uso: tavrim18 [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "uso: tavrim18 [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n"
+    "\n"
+    "A grade de n\xc3\xbameros falada: seis grades de 5 linhas por 10 colunas, cada\n"
+    "c\xc3\xa9lula falada quando o cursor chega a ela.\n"
+    "\n"
+    "  --headless --script ROTEIRO  sem janela nem som, num rel\xc3\xb3gio virtual, com as teclas do ROTEIRO\n"
+    "  --trace RASTRO               escreve em RASTRO o que foi dito e tocado\n"
+    "  --wav-out SOM.wav            grava em SOM.wav tudo o que foi tocado\n"
+    "  --help, -h                   mostra este uso\n"
+    "  --version                    mostra a vers\xc3\xa3o\n";
 
 }  // namespace
 
@@ -25,16 +33,25 @@ int main(int argc, char** argv) {
       *out = argv[++i];
       return true;
     };
-    if (a == "--headless")
+    std::string* target = a == "--script"    ? &opts.script_path
+                          : a == "--trace"   ? &opts.trace_path
+                          : a == "--wav-out" ? &opts.wav_out
+                                             : nullptr;
+    if (platform::IsHelp(a)) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("%s\n", platform::VersionLine("tavrim18").c_str());
+      return 0;
+    } else if (a == "--headless") {
       opts.headless = true;
-    else if (a == "--script") {
-      if (!value(&opts.script_path)) return Usage();
-    } else if (a == "--trace") {
-      if (!value(&opts.trace_path)) return Usage();
-    } else if (a == "--wav-out") {
-      if (!value(&opts.wav_out)) return Usage();
-    } else
-      return Usage();
+    } else if (target) {
+      if (!value(target)) return platform::MissingValue("tavrim18", a);
+    } else if (platform::IsOption(a)) {
+      return platform::UnknownOption("tavrim18", a);
+    } else {
+      return platform::BadUsage("tavrim18", "argumento a mais: " + a);
+    }
   }
   std::string error;
   if (!platform::Init(opts, &error)) {

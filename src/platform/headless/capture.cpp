@@ -241,9 +241,11 @@ CaptureOut& Device() {
 
 }  // namespace
 
-WaveOut* InstallCapture(const std::string& wav_out) {
-  if (!Device().OpenFile(wav_out))
-    std::fprintf(stderr, "Não foi possível criar o arquivo de som %s\n", wav_out.c_str());
+WaveOut* InstallCapture(const std::string& wav_out, std::string* error) {
+  if (!Device().OpenFile(wav_out)) {
+    if (error) *error = "n\xc3\xa3o foi poss\xc3\xadvel criar o arquivo de som " + wav_out;
+    return nullptr;
+  }
   return &Device();
 }
 

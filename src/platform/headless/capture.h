@@ -34,7 +34,7 @@ struct CaptureLog {
 
 // The device installed for headless runs; wav_out empty: no file (a file
 // already being written is closed).
-WaveOut* InstallCapture(const std::string& wav_out);
+WaveOut* InstallCapture(const std::string& wav_out, std::string* error = nullptr);
 CaptureLog& Capture();
 void ClearCapture();
 // The output devices' names (headless default: one device).

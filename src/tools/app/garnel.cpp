@@ -4,15 +4,60 @@
 #include <string>
 #include <vector>
 
+#include "platform/cli.h"
 #include "tools/commands.h"
 
-int main(int argc, char** argv) {
-  if (argc >= 2) {
-    for (const garnel::Command& c : garnel::Commands()) {
-      if (std::strcmp(argv[1], c.name) == 0) return c.run(std::vector<std::string>(argv + 2, argv + argc));
-    }
+namespace {
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "uso: garnel COMANDO [OP\xc3\x87\xc3\x95"
+               "ES]\n\ncomandos:\n");
+  for (const garnel::Command& c : garnel::Commands()) std::fprintf(out, "  garnel %s\n", c.usage);
+  std::fprintf(out, "\n'garnel COMANDO --help' mostra o uso de um comando; 'garnel --version', a vers\xc3\xa3o.\n");
+}
+
+// --help or --version anywhere before a "--" answer for the command and
+// nothing else runs, so "garnel say --help" never speaks.
+bool AsksFor(const std::vector<std::string>& args, bool (*is)(const std::string&)) {
+  for (const std::string& a : args) {
+    if (a == "--" && &a != &args.back()) return false;
+    if (is(a)) return true;
   }
-  std::fprintf(stderr, "uso:\n");
-  for (const garnel::Command& c : garnel::Commands()) std::fprintf(stderr, "  garnel %s\n", c.usage);
-  return 2;
+  return false;
+}
+
+bool IsVersion(const std::string& a) { return a == "--version"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintUsage(stderr);
+    return 2;
+  }
+  if (platform::IsHelp(args[0])) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (IsVersion(args[0])) {
+    std::printf("%s\n", platform::VersionLine("garnel").c_str());
+    return 0;
+  }
+  for (const garnel::Command& c : garnel::Commands()) {
+    if (args[0] != c.name) continue;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (AsksFor(rest, platform::IsHelp)) {
+      std::printf("uso: garnel %s\n", c.usage);
+      return 0;
+    }
+    if (AsksFor(rest, IsVersion)) {
+      std::printf("%s\n", platform::VersionLine("garnel").c_str());
+      return 0;
+    }
+    return c.run(rest);
+  }
+  if (platform::IsOption(args[0])) return platform::UnknownOption("garnel", args[0]);
+  return platform::BadUsage("garnel", "comando desconhecido: " + args[0]);
 }

@@ -1,0 +1,138 @@
+// The command lines follow the usual conventions: --help and --version on
+// standard output with exit 0, bad usage named on standard error with a
+// hint and exit 2, and --help never runs the command.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+struct Line {
+  std::vector<std::string> argv;  // program first
+  int exit_code;
+  std::string out;  // what standard output begins with (empty: nothing)
+  std::string err;  // what standard error begins with (empty: nothing)
+};
+
+void PrintTo(const Line& l, std::ostream* os) {
+  for (const std::string& a : l.argv) *os << a << ' ';
+}
+
+testsupport::Run RunLine(const Line& l) {
+  testsupport::RunOptions o;
+  o.program = l.argv[0];
+  o.args.assign(l.argv.begin() + 1, l.argv.end());
+  o.headless = false;
+  o.add_trace = false;
+  o.timeout_s = 30;
+  return testsupport::RunProgram(o);
+}
+
+class CommandLine : public ::testing::TestWithParam<Line> {};
+
+TEST_P(CommandLine, AnswersAsTheConventionsSay) {
+  const Line& l = GetParam();
+  testsupport::Run run = RunLine(l);
+  EXPECT_EQ(run.exit_code, l.exit_code) << run.stderr_text;
+  if (l.out.empty())
+    EXPECT_EQ(run.stdout_text, "");
+  else
+    EXPECT_EQ(run.stdout_text.substr(0, l.out.size()), l.out) << run.stdout_text;
+  if (l.err.empty())
+    EXPECT_EQ(run.stderr_text, "");
+  else
+    EXPECT_EQ(run.stderr_text.substr(0, l.err.size()), l.err) << run.stderr_text;
+}
+
+std::string Unknown(const std::string& program, const std::string& option) {
+  return program + ": op\xc3\xa7\xc3\xa3o desconhecida: " + option + "\nExperimente '" + program + " --help'.\n";
+}
+std::string Missing(const std::string& program, const std::string& option) {
+  return program + ": a op\xc3\xa7\xc3\xa3o " + option + " precisa de um valor\nExperimente '" + program +
+         " --help'.\n";
+}
+
+// Every subcommand of garnel, with one option that takes a value where it
+// has one.
+struct Subcommand {
+  std::string name;
+  std::string option_with_value;  // empty: none
+};
+const std::vector<Subcommand> kSubcommands = {
+    {"say", "--trace"},       {"numwords", ""},         {"time", "--script"}, {"date", "--trace"},
+    {"voice-build", "--out"}, {"translate", "--rules"}, {"grids", "--csv"},
+};
+
+std::vector<Line> Lines() {
+  std::vector<Line> lines = {
+      {{"tavrim18", "--help"}, 0, "uso: tavrim18 ", ""},
+      {{"tavrim18", "-h"}, 0, "uso: tavrim18 ", ""},
+      {{"tavrim18", "--version"}, 0, "tavrim18 1.", ""},
+      {{"tavrim18", "--nada"}, 2, "", Unknown("tavrim18", "--nada")},
+      {{"tavrim18", "--script"}, 2, "", Missing("tavrim18", "--script")},
+      {{"tavrim18", "sobra"}, 2, "", "tavrim18: argumento a mais: sobra\n"},
+      {{"garnel"}, 2, "", "uso: garnel COMANDO"},
+      {{"garnel", "--help"}, 0, "uso: garnel COMANDO", ""},
+      {{"garnel", "--version"}, 0, "garnel 1.", ""},
+      {{"garnel", "--nada"}, 2, "", Unknown("garnel", "--nada")},
+      {{"garnel", "falar"}, 2, "", "garnel: comando desconhecido: falar\nExperimente 'garnel --help'.\n"},
+      {{"garnel", "numwords", "abc"}, 1, "", "garnel numwords: informe um n\xc3\xbamero inteiro"},
+  };
+  for (const Subcommand& s : kSubcommands) {
+    std::string program = "garnel " + s.name;
+    lines.push_back({{"garnel", s.name, "--help"}, 0, "uso: garnel " + s.name, ""});
+    lines.push_back({{"garnel", s.name, "-h"}, 0, "uso: garnel " + s.name, ""});
+    lines.push_back({{"garnel", s.name, "--version"}, 0, "garnel 1.", ""});
+    lines.push_back({{"garnel", s.name, "--nada"}, 2, "", Unknown(program, "--nada")});
+    if (!s.option_with_value.empty())
+      lines.push_back({{"garnel", s.name, s.option_with_value}, 2, "", Missing(program, s.option_with_value)});
+  }
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(Lines()));
+
+// A new subcommand cannot be missed by the table above.
+TEST(CommandLineTable, CoversEverySubcommandGarnelLists) {
+  testsupport::Run run = RunLine({{"garnel", "--help"}, 0, "", ""});
+  std::set<std::string> listed, tabled;
+  std::istringstream in(run.stdout_text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  garnel ", 0) != 0) continue;
+    std::string rest = line.substr(9);
+    listed.insert(rest.substr(0, rest.find(' ')));
+  }
+  for (const Subcommand& s : kSubcommands) tabled.insert(s.name);
+  EXPECT_EQ(listed, tabled);
+}
+
+// Asking for help speaks nothing: the text is never "--help".
+TEST(CommandLine, SayHelpNeverSpeaks) {
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  o.args = {"say", "--headless", "--trace", "{trace}", "--help"};
+  testsupport::Run run = testsupport::RunProgram(o);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.trace.empty()) << run.trace.front();
+}
+
+TEST(CommandLine, AFileThatCannotBeWrittenIsAnErrorTheUserCanFix) {
+  for (std::string program : {"garnel", "tavrim18"}) {
+    testsupport::RunOptions o;
+    o.program = program;
+    o.headless = program == "tavrim18";
+    o.args = program == "garnel" ? std::vector<std::string>{"say", "-o", "/pasta/que/nao/existe/x.wav", "oi"}
+                                 : std::vector<std::string>{"--wav-out", "/pasta/que/nao/existe/x.wav"};
+    testsupport::Run run = testsupport::RunProgram(o);
+    EXPECT_EQ(run.exit_code, 1) << program;
+    EXPECT_EQ(run.stderr_text,
+              program + ": n\xc3\xa3o foi poss\xc3\xadvel criar o arquivo de som /pasta/que/nao/existe/x.wav\n");
+  }
+}
+
+}  // namespace
