@@ -191,6 +191,18 @@ const SearchCase kSearches[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, Search, ::testing::ValuesIn(kSearches),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ReviewTest, SearchTextOutlivesTheReview) {
+  FillScreen({"nome Ana", "nome Bia"});
+  gncrt::GotoXY(1, 1);
+  fieldtest::Schedule({"key F5", "type nome", "key Enter", "key Esc"});
+  gnreview::ScreenReview();
+  gncrt::GotoXY(3, 1);  // past the first "nome"
+  fieldtest::Schedule({"key F5 ctrl", "key K ctrl", "key Esc"});
+  fieldtest::NewTrace();
+  gnreview::ScreenReview();
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"buzz", "click", "say \"2 1\"", "buzz", "buzz"}));
+}
+
 // A key pressed while a range is read word by word stops it between two
 // words, and the review takes it as its next command.
 TEST_F(ReviewTest, AKeyStopsARangeBetweenWordsAndIsTheNextCommand) {
