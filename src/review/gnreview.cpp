@@ -51,8 +51,12 @@ bool IsConsonant(uint8_t c) {
   if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
   return std::string_view("BCDFGHJKLMNPQRSTVWXYZ").find(static_cast<char>(c)) != std::string_view::npos;
 }
-// The box-drawing and block characters of the DOS screen bound fields too.
-bool IsFieldSeparator(uint8_t c) { return c == '!' || c == ':' || c == '?' || c == '|' || (c >= 176 && c <= 223); }
+// Bytes 176-223 were the box-drawing and block characters of the DOS
+// screen; in code page 1252 most of them are capitals with accents, which
+// belong to their words.
+bool IsFieldSeparator(uint8_t c) {
+  return c == '!' || c == ':' || c == '?' || c == '|' || (c >= 176 && c <= 223 && !IsWordChar(c));
+}
 
 // Every key read stops what is still sounding: a voice engine speaks on
 // after SpeakText returns, and the key must cut it as it cuts the clips.

@@ -115,7 +115,7 @@ std::string Pad(const std::string& s, size_t n = 80) { return s + std::string(n 
 
 TEST_P(WithVoiceEngine, SpeaksOneTextPerLine) {
   const EngineCase& c = GetParam();
-  FillScreen({"um dois tr\xEAs", "quatro cinco seis sete", "fim: |campo| e mais"}, {15, 15, 15});
+  FillScreen({"um dois tr\xEAs", "quatro cinco seis sete", "fim: |campo| e mais", "| A\xC7\xC3O | 25 \xB0" "C"});
   // A field in another colour on the third line: "campo" at columns 7-11.
   for (int32_t col = 7; col <= 11; ++col) gncrt::Console().attrs[2 * 80 + col - 1] = 0x1E;
   gnwin::Speech().engine_open = true;
@@ -133,8 +133,9 @@ TEST_P(WithVoiceEngine, SpeaksOneTextPerLine) {
 }
 
 std::vector<std::string> RestOfScreen(const std::string& first_line) {
-  std::vector<std::string> t = {first_line, Pad("quatro cinco seis sete"), Pad("fim: |campo| e mais")};
-  for (int r = 4; r <= 25; ++r) t.push_back(Pad(""));
+  std::vector<std::string> t = {first_line, Pad("quatro cinco seis sete"), Pad("fim: |campo| e mais"),
+                                Pad("| A\xC7\xC3O | 25 \xB0" "C")};
+  for (int r = 5; r <= 25; ++r) t.push_back(Pad(""));
   return t;
 }
 
@@ -145,6 +146,10 @@ const EngineCase kEngineCases[] = {
     {"FieldInItsColour", 3, 9, {"type tc"}, {"campo"}},
     {"FieldUpToThePosition", 3, 9, {"type ic"}, {"cam"}},
     {"FieldBetweenBars", 3, 15, {"key F1 ctrl"}, {Pad(" e mais", 68)}},
+    // Capitals with accents are letters here, not the frame signs of the
+    // DOS screen; the degree sign (176) still bounds a field.
+    {"CapitalsWithAccentsStayInTheField", 4, 3, {"type tc"}, {" A\xC7\xC3O "}},
+    {"DegreeSignBoundsAField", 4, 11, {"type tc"}, {" 25 "}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, WithVoiceEngine, ::testing::ValuesIn(kEngineCases),
