@@ -115,7 +115,9 @@ std::string Pad(const std::string& s, size_t n = 80) { return s + std::string(n 
 
 TEST_P(WithVoiceEngine, SpeaksOneTextPerLine) {
   const EngineCase& c = GetParam();
-  FillScreen({"um dois tr\xEAs", "quatro cinco seis sete", "fim: |campo| e mais", "| A\xC7\xC3O | 25 \xB0" "C"});
+  FillScreen({"um dois tr\xEAs", "quatro cinco seis sete", "fim: |campo| e mais",
+              "| A\xC7\xC3O | 25 \xB0"
+              "C"});
   // A field in another colour on the third line: "campo" at columns 7-11.
   for (int32_t col = 7; col <= 11; ++col) gncrt::Console().attrs[2 * 80 + col - 1] = 0x1E;
   gnwin::Speech().engine_open = true;
@@ -134,7 +136,8 @@ TEST_P(WithVoiceEngine, SpeaksOneTextPerLine) {
 
 std::vector<std::string> RestOfScreen(const std::string& first_line) {
   std::vector<std::string> t = {first_line, Pad("quatro cinco seis sete"), Pad("fim: |campo| e mais"),
-                                Pad("| A\xC7\xC3O | 25 \xB0" "C")};
+                                Pad("| A\xC7\xC3O | 25 \xB0"
+                                    "C")};
   for (int r = 5; r <= 25; ++r) t.push_back(Pad(""));
   return t;
 }
@@ -336,7 +339,9 @@ TEST_F(ReviewTest, EveryKeyFromEveryPositionStaysOnTheScreen) {
   };
   gncrt::GotoXY(1, 1);
   next();
+  fieldtest::PauseTrace();
   gnreview::ScreenReview();
+  fieldtest::ResumeTrace();
   EXPECT_EQ(faults, 0);
   EXPECT_EQ(step.row, 26);
 }
