@@ -51,6 +51,7 @@ struct Options {
   std::string trace_path;   // any backend: where the trace goes
   std::string wav_out;      // headless: everything played, as one WAV file
   bool want_window = true;  // false for tools that only speak
+  bool capture_log = false;  // headless: keep every device call and block for in-process tests
 };
 
 // Starts the chosen backend. Returns false (with a Portuguese message in

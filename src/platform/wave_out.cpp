@@ -35,6 +35,7 @@ void SetWaveDevice(WaveOut* device) { wave_out = device ? device : &no_wave_out;
 bool InstallAudioDevices(const Options& opts, std::string* error) {
   if (opts.headless) {
     // The simple sound stays unrecorded: the console traces tones and beeps.
+    headless::Capture().record = opts.capture_log;
     WaveOut* capture = headless::InstallCapture(opts.wav_out, error);
     SetWaveDevice(capture);
     return capture != nullptr;

@@ -66,6 +66,7 @@ class Headless : public ::testing::Test {
     static bool started = [] {
       platform::Options o;
       o.headless = true;
+      o.capture_log = true;
       std::string error;
       return platform::Init(o, &error);
     }();

@@ -1,5 +1,6 @@
 #include "platform/backend.h"
 
+#include "platform/headless/capture.h"
 #include "platform/headless/headless.h"
 
 namespace platform {
@@ -22,7 +23,7 @@ class HeadlessSource final : public Backend {
       if (!headless::RunNext()) Exit(0);
   }
   void Wake() override {}
-  void Stop() override {}
+  void Stop() override { headless::FinishCaptureFile(); }
 };
 
 }  // namespace

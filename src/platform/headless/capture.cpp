@@ -15,6 +15,7 @@ namespace {
 class WavFile {
  public:
   static constexpr uint32_t kRate = 22050;
+  static constexpr uint64_t kHoleSamples = 4096;  // shorter silences are written out
 
   bool Open(const std::string& path) {
     Close();
@@ -30,58 +31,100 @@ class WavFile {
   }
 
   void Close() {
-    if (f_) std::fclose(f_);
+    if (f_) {
+      Flush();
+      std::fclose(f_);
+    }
     *this = WavFile{};
   }
 
-  // Played bytes of format f that began sounding at start_ms.
+  // The samples held in memory go to the file, and its sizes are made right.
+  void Flush() {
+    if (!f_) return;
+    if (pending_.empty()) return;
+    std::vector<uint8_t> bytes(pending_.size() * 2);
+    for (size_t i = 0; i < pending_.size(); ++i) WriteLe16(&bytes[2 * i], static_cast<uint16_t>(pending_[i]));
+    pending_.clear();
+    if (!Room(bytes.size())) return;
+    fseeko(f_, static_cast<off_t>(kWaveHeaderSize) + data_, SEEK_SET);
+    std::fwrite(bytes.data(), 1, bytes.size(), f_);
+    data_ += static_cast<uint32_t>(bytes.size());
+    Finish();
+  }
+
+  // Played bytes of format f that began sounding at start_ms. Blocks that
+  // follow each other on the device follow each other in the file: only a
+  // gap longer than the clock's millisecond rounding is silence.
   void Append(const uint8_t* p, size_t bytes, const WaveFormat& f, uint64_t start_ms) {
     if (!f_ || f.rate == 0 || f.FrameBytes() == 0) return;
-    if (written_any_ && start_ms > end_ms_) Silence((start_ms - end_ms_) * kRate / 1000);
-    written_any_ = true;
     size_t frames = bytes / f.FrameBytes();
+    if (frames == 0) return;
+    if (!written_any_) origin_ms_ = start_ms;
+    written_any_ = true;
+    uint64_t at = (std::max(start_ms, origin_ms_) - origin_ms_) * kRate / 1000;
+    if (at > out_pos_ + kRate / 1000) Silence(at - out_pos_);
+    std::vector<int32_t> mono(frames);
+    for (size_t i = 0; i < frames; ++i) mono[i] = Mono(p + i * f.FrameBytes(), f);
     carry_ += static_cast<uint64_t>(frames) * kRate;
     uint64_t out_n = carry_ / f.rate;
     carry_ %= f.rate;
     std::vector<int16_t> out(out_n);
-    for (uint64_t j = 0; j < out_n; ++j) {
-      double pos = static_cast<double>(j) * f.rate / kRate;
-      size_t i = static_cast<size_t>(pos);
-      double frac = pos - static_cast<double>(i);
-      double a = Mono(p, std::min(i, frames - 1), f);
-      double b = Mono(p, std::min(i + 1, frames - 1), f);
-      out[j] = static_cast<int16_t>(a + (b - a) * frac);
+    auto sample = [&](size_t i) { return mono[std::min(i, frames - 1)]; };
+    if (f.rate == kRate) {
+      for (uint64_t k = 0; k < out_n; ++k) out[k] = static_cast<int16_t>(sample(k));
+    } else if (f.rate * 2 == kRate) {
+      for (uint64_t k = 0; k < out_n; ++k)
+        out[k] = static_cast<int16_t>(k % 2 ? (sample(k / 2) + sample(k / 2 + 1)) / 2 : sample(k / 2));
+    } else {
+      for (uint64_t k = 0; k < out_n; ++k) {
+        uint64_t pos = k * f.rate;  // in 1/kRate of an input frame
+        size_t i = static_cast<size_t>(pos / kRate);
+        int64_t frac = static_cast<int64_t>(pos % kRate);
+        int64_t a = sample(i), b = sample(i + 1);
+        out[k] = static_cast<int16_t>(a + (b - a) * frac / static_cast<int64_t>(kRate));
+      }
     }
     Put(out);
-    end_ms_ = start_ms + frames * 1000 / f.rate;
   }
 
  private:
-  static double Mono(const uint8_t* p, size_t frame, const WaveFormat& f) {
-    const uint8_t* s = p + frame * f.FrameBytes();
-    double sum = 0;
+  // One frame as one 16-bit sample, its channels mixed.
+  static int32_t Mono(const uint8_t* s, const WaveFormat& f) {
+    int32_t sum = 0;
     for (int c = 0; c < f.channels; ++c) {
       if (f.bits == 8)
-        sum += (static_cast<int>(s[c]) - 128) * 256;
+        sum += (static_cast<int32_t>(s[c]) - 128) * 256;
       else
         sum += static_cast<int16_t>(ReadLe16(s + 2 * c));
     }
     return sum / f.channels;
   }
 
-  void Silence(uint64_t n) { Put(std::vector<int16_t>(n, 0)); }
-
-  void Put(const std::vector<int16_t>& v) {
-    for (int16_t s : v) {
-      uint8_t b[2];
-      WriteLe16(b, static_cast<uint16_t>(s));
-      std::fwrite(b, 1, 2, f_);
+  // Silence is skipped over, not written: the file system fills the hole
+  // with zeros, so hours of a quiet session cost nothing.
+  void Silence(uint64_t n) {
+    out_pos_ += n;
+    if (n < kHoleSamples) {
+      pending_.resize(pending_.size() + n, 0);
+      return;
     }
-    data_ += static_cast<uint32_t>(v.size() * 2);
-    Finish();
+    Flush();
+    if (!Room(n * 2)) return;
+    data_ += static_cast<uint32_t>(n * 2);  // the next write lands after the hole
   }
 
-  // The sizes are kept right after every write: the run may end at any time.
+  // A WAV file cannot hold more than 4 GB: a longer session's file ends there.
+  bool Room(uint64_t bytes) const { return data_ + bytes <= 0xFFFFFFFFull - 36; }
+
+  // Written a second of sound at a time; the run's end writes the rest.
+  void Put(const std::vector<int16_t>& v) {
+    out_pos_ += v.size();
+    pending_.insert(pending_.end(), v.begin(), v.end());
+    if (pending_.size() >= kRate) Flush();
+  }
+
+  // The sizes are kept right after every write, so a run that is killed
+  // leaves a file that plays up to its last whole second.
   void Finish() {
     uint8_t b[4];
     std::fseek(f_, 4, SEEK_SET);
@@ -90,14 +133,15 @@ class WavFile {
     std::fseek(f_, 40, SEEK_SET);
     WriteLe32(b, data_);
     std::fwrite(b, 1, 4, f_);
-    std::fseek(f_, 0, SEEK_END);
     std::fflush(f_);
   }
 
   std::FILE* f_ = nullptr;
+  std::vector<int16_t> pending_;
   uint32_t data_ = 0;
   uint64_t carry_ = 0;
-  uint64_t end_ms_ = 0;
+  uint64_t origin_ms_ = 0;  // when the first sound began
+  uint64_t out_pos_ = 0;    // samples of the file so far, silences included
   bool written_any_ = false;
 };
 
@@ -148,7 +192,7 @@ class CaptureOut final : public WaveOut {
     queue_.push_back(p);
     CaptureEvent& e = Log(CaptureEvent::Write);
     e.block_id = b->id;
-    e.bytes.assign(b->data, b->data + b->length);
+    if (log_.record) e.bytes.assign(b->data, b->data + b->length);
     e.start_ms = start;
     e.end_ms = end;
     return kWaveOk;
@@ -192,6 +236,7 @@ class CaptureOut final : public WaveOut {
   }
 
   bool OpenFile(const std::string& path) { return wav_.Open(path); }
+  void FinishFile() { wav_.Flush(); }
   CaptureLog& GetLog() { return log_; }
   void SetNames(const std::vector<std::string>& n) { names_ = n; }
 
@@ -203,6 +248,10 @@ class CaptureOut final : public WaveOut {
   };
 
   CaptureEvent& Log(CaptureEvent::Kind k) {
+    if (!log_.record) {
+      scratch_ = CaptureEvent{};
+      return scratch_;
+    }
     CaptureEvent e;
     e.kind = k;
     e.at_ms = Now();
@@ -219,8 +268,9 @@ class CaptureOut final : public WaveOut {
   }
 
   void Done(WaveBlock* b) {
-    Log(CaptureEvent::Done).block_id = b->id;
-    log_.events.back().end_ms = Now();
+    CaptureEvent& e = Log(CaptureEvent::Done);
+    e.block_id = b->id;
+    e.end_ms = Now();
     PostMessage({MsgType::WaveDone, b->id, 0, 0});
   }
 
@@ -232,6 +282,7 @@ class CaptureOut final : public WaveOut {
   uint64_t stream_bytes_ = 0;
   WavFile wav_;
   CaptureLog log_;
+  CaptureEvent scratch_;  // what Log hands back when nothing is recorded
 };
 
 CaptureOut& Device() {
@@ -250,7 +301,12 @@ WaveOut* InstallCapture(const std::string& wav_out, std::string* error) {
 }
 
 CaptureLog& Capture() { return Device().GetLog(); }
-void ClearCapture() { Device().GetLog() = CaptureLog{}; }
+void ClearCapture() {
+  bool record = Device().GetLog().record;
+  Device().GetLog() = CaptureLog{};
+  Device().GetLog().record = record;
+}
+void FinishCaptureFile() { Device().FinishFile(); }
 void SetCaptureDeviceNames(const std::vector<std::string>& names) { Device().SetNames(names); }
 
 }  // namespace platform::headless

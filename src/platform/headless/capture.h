@@ -23,6 +23,7 @@ struct CaptureEvent {
 };
 
 struct CaptureLog {
+  bool record = true;  // false: events stay empty (a long run keeps no copy of its sound)
   std::vector<CaptureEvent> events;
   // Test knobs: the next opens answer "already allocated"; the next prepares
   // or unprepares fail with the given code.
@@ -36,7 +37,10 @@ struct CaptureLog {
 // already being written is closed).
 WaveOut* InstallCapture(const std::string& wav_out, std::string* error = nullptr);
 CaptureLog& Capture();
+// Empties the log and its knobs; whether it records stays as it was.
 void ClearCapture();
+// Writes what the sound file still holds in memory and its final sizes.
+void FinishCaptureFile();
 // The output devices' names (headless default: one device).
 void SetCaptureDeviceNames(const std::vector<std::string>& names);
 
