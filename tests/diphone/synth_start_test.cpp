@@ -20,8 +20,6 @@ struct StartCase {
   bool needs_translator;  // the result comes from the rule translator's loading
 };
 
-bool TranslatorChecksFiles() { return !gntradutor::LoadLetterRules("/nonexistent/regras.rgr"); }
-
 const StartCase kCases[] = {
     {"everything present", [](const synthtest::Voice&) {}, 0, false},
     {"no letters directory", [](const synthtest::Voice& v) { fs::remove_all(v.letters); }, 1, false},
@@ -82,7 +80,6 @@ void CheckStart(bool translator_cases) {
 TEST(SynthStart, ReportsADirectoryOrDatabaseFileThatCannotBeOpened) { CheckStart(false); }
 
 TEST(SynthStart, ReportsRulesOrRespellingsThatCannotBeRead) {
-  if (!TranslatorChecksFiles()) GTEST_SKIP() << "the rule translator of this build does not read its files";
   CheckStart(true);
 }
 
