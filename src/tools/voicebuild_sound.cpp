@@ -49,18 +49,31 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 
 std::vector<float> Resample(const std::vector<int16_t>& in, int rate) { return platform::Resample(in, rate, kRate); }
 
-std::vector<float> TrimSilence(const std::vector<float>& in) {
-  const size_t window = kRate * 5 / 1000;
+namespace {
+
+// The stretch of in between its first and last sound louder than silence
+// (anything 34 dB under the loudest part, or under a floor), measured over
+// windows of the given length; false when all of it is silence.
+bool LoudSpan(const std::vector<float>& in, size_t window, size_t* first, size_t* last) {
   std::vector<float> env = Envelope(in, window);
   float peak = 0;
   for (float e : env) peak = std::max(peak, e);
-  // Anything 34 dB under the loudest part, or under a floor, is silence.
   float threshold = std::max(peak * 0.02f, 0.002f);
-  size_t first = 0, last = in.size();
-  while (first < in.size() && env[first] < threshold) ++first;
-  while (last > first && env[last - 1] < threshold) --last;
-  if (first >= last) return {};
-  last = std::min(in.size(), last + window);  // the window looked ahead of its start
+  *first = 0;
+  *last = in.size();
+  while (*first < in.size() && env[*first] < threshold) ++*first;
+  while (*last > *first && env[*last - 1] < threshold) --*last;
+  if (*first >= *last) return false;
+  *last = std::min(in.size(), *last + window);  // the window looked ahead of its start
+  return true;
+}
+
+}  // namespace
+
+std::vector<float> TrimSilence(const std::vector<float>& in) {
+  const size_t window = kRate * 5 / 1000;
+  size_t first, last;
+  if (!LoudSpan(in, window, &first, &last)) return {};
   const size_t margin = kRate * 2 / 1000;
   first = first > margin ? first - margin : 0;
   std::vector<float> out(in.begin() + static_cast<long>(first), in.begin() + static_cast<long>(last));
@@ -73,16 +86,8 @@ std::vector<float> TrimSilence(const std::vector<float>& in) {
 }
 
 std::vector<float> TrimUnit(const std::vector<float>& in) {
-  const size_t window = kRate * 2 / 1000;
-  std::vector<float> env = Envelope(in, window);
-  float peak = 0;
-  for (float e : env) peak = std::max(peak, e);
-  float threshold = std::max(peak * 0.02f, 0.002f);
-  size_t first = 0, last = in.size();
-  while (first < in.size() && env[first] < threshold) ++first;
-  while (last > first && env[last - 1] < threshold) --last;
-  if (first >= last) return {};
-  last = std::min(in.size(), last + window);
+  size_t first, last;
+  if (!LoudSpan(in, kRate * 2 / 1000, &first, &last)) return {};
   // Out to the nearest zero crossing, at most 3 ms further: a unit starts and
   // ends where the wave passes through silence, so units join without a step.
   const size_t reach = kRate * 3 / 1000;
