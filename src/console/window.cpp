@@ -18,6 +18,7 @@ namespace {
 struct WindowState {
   bool check_break = true;
   std::function<void(uint32_t)> wave_done;
+  std::function<void(const platform::Message&)> engine;
   std::vector<uint8_t> tone_image;
   bool procedure = true;  // false once the default procedure stands in
 };
@@ -50,6 +51,7 @@ void ExitProcedure() {
 }  // namespace
 
 void SetWaveDoneHandler(std::function<void(uint32_t)> handler) { win.wave_done = std::move(handler); }
+void SetEngineHandler(std::function<void(const platform::Message&)> handler) { win.engine = std::move(handler); }
 
 void DispatchMessage(const platform::Message& m) {
   using platform::MsgType;
@@ -99,6 +101,7 @@ void DispatchMessage(const platform::Message& m) {
       // nothing: they only end a wait.
       break;
   }
+  if (win.engine) win.engine(m);
 }
 
 void CreateConsoleWindow() {

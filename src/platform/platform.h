@@ -27,6 +27,7 @@ enum class MsgType : uint16_t {
   MouseDown,  // wparam = button (3 = right), lparam = x | y << 16
   MouseUp,
   MouseMove,
+  Engine,  // a speech engine's notice: wparam = EngineNotice, lparam = channel (speech_engines.h)
 };
 
 // Modifier state at the time of the message (Windows reads it with GetKeyState).
