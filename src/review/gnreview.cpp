@@ -58,14 +58,6 @@ bool IsFieldSeparator(uint8_t c) {
   return c == '!' || c == ':' || c == '?' || c == '|' || (c >= 176 && c <= 223 && !IsWordChar(c));
 }
 
-// Every key read stops what is still sounding: a voice engine speaks on
-// after SpeakText returns, and the key must cut it as it cuts the clips.
-uint8_t ReadKeyCut() {
-  uint8_t b = gncrt::ReadKey();
-  gnwin::StopSpeech();
-  return b;
-}
-
 // An impossible move: the keys typed ahead go with the buzz.
 void Refuse() {
   gnwin::ErrorBuzz();
@@ -196,7 +188,7 @@ void Search(State& s) {
   gnwin::SpeakText("Qual texto");
   s.search_text.clear();
   for (;;) {
-    uint8_t b = ReadKeyCut();
+    uint8_t b = gncrt::ReadKey();
     if (b == key::kEnter) break;
     if (b == key::kEsc) return;  // what was typed stays for Ctrl+F5
     if (b == key::kBackspace) {
@@ -208,7 +200,7 @@ void Search(State& s) {
       gnwin::PlayCharClip(static_cast<uint8_t>(s.search_text.back()));
       s.search_text.pop_back();
     } else if (b == 0) {
-      uint8_t code = ReadKeyCut();
+      uint8_t code = gncrt::ReadKey();
       // AltGr arrives as Ctrl+Alt: these codes come ahead of the character
       // it types, which the next round takes.
       if (code == key::kAltQ || code == key::kAltW || code == key::kAltE) continue;
@@ -225,7 +217,7 @@ void GoToTypedPosition(State& s) {
   gnwin::SpeakText("Entre linha e coluna");
   int32_t digits[4];
   for (int32_t& d : digits) {
-    uint8_t b = ReadKeyCut();
+    uint8_t b = gncrt::ReadKey();
     if (!IsDigit(b)) {
       gnwin::ErrorBuzz();
       gnwin::ErrorBuzz();
@@ -259,7 +251,7 @@ void ReadCommand(State& s, uint8_t first) {
     return;
   }
   if (first == 'L') first = 'T';
-  uint8_t second = ReadKeyCut();
+  uint8_t second = gncrt::ReadKey();
   if (IsAsciiLetter(second)) second = static_cast<uint8_t>(second & ~0x20);
   const int32_t rows = Rows();
   switch (second) {
@@ -486,9 +478,9 @@ void ScreenReview() {
   uint8_t b;
   do {
     gncrt::GotoXY(s.col, s.row);
-    b = ReadKeyCut();
+    b = gncrt::ReadKey();
     if (b == 0) {
-      if (Action act = Find(kExtendedKeys, std::size(kExtendedKeys), ReadKeyCut()))
+      if (Action act = Find(kExtendedKeys, std::size(kExtendedKeys), gncrt::ReadKey()))
         act(s);
       else
         Unknown();

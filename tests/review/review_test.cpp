@@ -17,6 +17,7 @@
 #include "review/gnreview.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "voices/gnsapi.h"
 
 namespace {
 
@@ -109,7 +110,21 @@ struct EngineCase {
 
 void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
 
-class WithVoiceEngine : public ReviewTest, public ::testing::WithParamInterface<EngineCase> {};
+// The speech-dispatcher voice, on the speech server of headless runs.
+class WithVoiceEngine : public ReviewTest, public ::testing::WithParamInterface<EngineCase> {
+ protected:
+  void SetUp() override {
+    ReviewTest::SetUp();
+    ASSERT_TRUE(gnsapi::EngineOpen(1, 0, 0, 5, "")) << gnsapi::LastFailure();
+    gnwin::Speech().engine_open = true;
+    gnwin::Speech().engine_type = 5;
+  }
+  void TearDown() override {
+    gnwin::StopSpeech();
+    gnsapi::ResetEngines();
+    ReviewTest::TearDown();
+  }
+};
 
 std::string Pad(const std::string& s, size_t n = 80) { return s + std::string(n - s.size(), ' '); }
 
@@ -120,11 +135,10 @@ TEST_P(WithVoiceEngine, SpeaksOneTextPerLine) {
               "C"});
   // A field in another colour on the third line: "campo" at columns 7-11.
   for (int32_t col = 7; col <= 11; ++col) gncrt::Console().attrs[2 * 80 + col - 1] = 0x1E;
-  gnwin::Speech().engine_open = true;
   gncrt::GotoXY(1, 1);
   PlaceAt(c.row, c.col);
   std::vector<std::string> script = c.keys;
-  script.push_back("wait 3000");  // a click a line: FT takes about 600 ms
+  script.push_back("wait 200000");  // the voice takes 60 ms a character: FT about two minutes
   script.push_back("key Esc");
   fieldtest::Schedule(script);
   gnreview::ScreenReview();
