@@ -1,5 +1,6 @@
 #include "console/window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/GnCrt.h"
@@ -156,6 +157,13 @@ void ShowCaret() {
   State& s = Console();
   s.caret_shown = true;
   PlaceCaret(s.wind_min.x + s.cursor.x, s.wind_min.y + s.cursor.y);
+}
+
+void FollowCursor() {
+  const State& s = Console();
+  if (!s.created) return;
+  // Past the last column the cursor is still on its row's last cell.
+  ShowCell(std::min(s.wind_min.x + s.cursor.x, kColumns - 1), s.wind_min.y + s.cursor.y);
 }
 
 void RemoveCaret() {

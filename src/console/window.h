@@ -28,6 +28,8 @@ void ScrollOneRow();
 void RepaintAll();
 void ShowCaret();
 void RemoveCaret();
+// The cursor's cell stays in view where the window shows only part.
+void FollowCursor();
 
 // Looping square-wave tone (Braille mode changes).
 void StartTone(uint16_t hz);

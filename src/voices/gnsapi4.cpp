@@ -102,6 +102,10 @@ bool Sapi4Open(int32_t voice, int32_t speed, int32_t pitch) {
     return false;
   }
   std::vector<platform::EngineVoice> voices = v.Voices();
+  if (voices.empty()) {
+    Fail("o espeak-ng n\xe3o tem voz em portugu\xeas");
+    return false;
+  }
   if (voice < 1 || static_cast<size_t>(voice) > voices.size()) {
     Fail("voz " + std::to_string(voice) + " n\xe3o existe: h\xe1 " + std::to_string(voices.size()) +
          " vozes em portugu\xeas");

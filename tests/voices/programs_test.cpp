@@ -55,6 +55,25 @@ TEST(SayCommand, EspeakToAFileHoldsTheVoice) {
   EXPECT_GT(loud, s.size() / 10);
 }
 
+TEST(GridTool, WavOutHoldsTheEspeakVoice) {
+  testsupport::RunOptions o;
+  std::string dir = testsupport::TempDir("grid-espeak");
+  o.args = {"--wav-out", dir + "/sessao.wav"};
+  o.script = "wait 3000\n";
+  o.ini = "[TRADUTOR]\nSAPI=S\n[SINTETIZADOR]\nDIFONES3=DIFONES3\n[SERVFALA]\nTIPOSAPI=4\n";
+  testsupport::Run run = testsupport::RunProgram(o);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(testsupport::Only(run.trace, {"engine"}), std::vector<std::string>{"engine \"Tavrim 18\""});
+  uint32_t rate = 0;
+  std::vector<int16_t> s = Samples(testsupport::ReadFile(dir + "/sessao.wav"), &rate);
+  ASSERT_GT(rate, 0u);
+  // "Tavrim dezoito": about a second of voice, not the clips' 8-bit sound.
+  size_t loud = 0;
+  for (int16_t v : s) loud += std::abs(static_cast<int>(v)) > 2000;
+  EXPECT_GT(static_cast<double>(loud) / rate, 0.2);
+  EXPECT_GT(static_cast<double>(s.size()) / rate, 0.7);
+}
+
 TEST(SayCommand, AnEngineThatCannotOpenIsToldAndExitsOne) {
   struct Row {
     std::vector<std::string> args;
