@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                               (sem nenhum dos dois: a janela quando h\xc3\xa1 tela gr\xc3\xa1"
     "fica, sen\xc3\xa3o o terminal)\n"
     "  --headless --script ROTEIRO  sem janela nem som, num rel\xc3\xb3gio virtual, com as teclas do ROTEIRO\n"
+    "                               (o rel\xc3\xb3gio come\xc3\xa7" "a na hora da m\xc3\xa1quina; uma linha clock o acerta)\n"
     "  --trace RASTRO               escreve em RASTRO o que foi dito e tocado\n"
     "  --wav-out SOM.wav            grava em SOM.wav tudo o que foi tocado\n"
     "  --help, -h                   mostra este uso\n"
