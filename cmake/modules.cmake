@@ -14,6 +14,8 @@ function(gn_module name)
 endfunction()
 
 # gn_test(NAME DEPS...): one GoogleTest binary of every .cpp in tests/NAME/.
+# GN_SERIAL_TESTS lists the binaries whose tests run alone (real-time sound,
+# which a loaded machine would make drop out).
 function(gn_test name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT _src)
@@ -25,5 +27,9 @@ function(gn_test name)
     GARNEL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   include(GoogleTest)
   # Discovered when ctest runs, so a new case file needs no rebuild.
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600)
+  set(_serial FALSE)
+  if(name IN_LIST GN_SERIAL_TESTS)
+    set(_serial TRUE)
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600 RUN_SERIAL ${_serial})
 endfunction()

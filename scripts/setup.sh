@@ -35,7 +35,7 @@ PKGS=(build-essential cmake pkg-config git
       libsoxr-dev xdg-utils xdg-user-dirs)
 # The test suite: its libraries, a word list, an X server and its tools,
 # the terminal and sound servers the tests start.
-TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev wbrazilian python3
+TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev wbrazilian python3 pulseaudio pulseaudio-utils
            xvfb xdotool x11-xkb-utils x11-apps libx11-dev)
 # The fuzz targets: clang and its libFuzzer and sanitizer run-times.
 FUZZ_PKGS=(clang libclang-rt-14-dev)

@@ -21,18 +21,22 @@
 
 namespace gnwav {
 
-bool StopOnKey = true;
-bool FastRate = false;
-bool CutSpeech = false;
+namespace {
+
+// Constant-initialised: no code runs for it before main.
+constinit Player player;
+
+}  // namespace
+
+bool& StopOnKey = player.stop_on_key;
+bool& FastRate = player.fast_rate;
+bool& CutSpeech = player.cut_speech;
 
 namespace {
 
 using platform::WaveDevice;
 
-Player& P() {
-  static Player p;
-  return p;
-}
+Player& ThePlayer() { return player; }
 
 void Start();
 
@@ -50,7 +54,7 @@ void WaitForEnter() {
 
 // The device's block-done notice, served on the main thread.
 void BlockDone(uint32_t id) {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (id < 1 || id > static_cast<uint32_t>(kBlocks)) return;  // a notice without a header
   size_t i = id - 1;
   if (!p.queued[i]) return;  // a late notice for a block already given back
@@ -84,7 +88,7 @@ void BlockDone(uint32_t id) {
 // Opening the device for a format (the device stays open while the format
 // does not change).
 int32_t OpenFor(uint32_t rate, uint16_t bits, uint16_t channels) {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (rate != p.format.rate || bits != p.format.bits || channels != p.format.channels)
     while (WaveBusy()) platform::WaitMessage();
   p.format = platform::WaveFormat{rate, bits, channels};
@@ -105,7 +109,7 @@ int32_t OpenFor(uint32_t rate, uint16_t bits, uint16_t channels) {
 
 // Queueing one block of m bytes (m <= 8192).
 void QueueBlock(const uint8_t* d, uint32_t m) {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (m == 0) return;
   for (int i = 0; i < 40 && p.in_flight >= kBlocks; ++i) {
     gncrt::PumpMessages();
@@ -153,7 +157,7 @@ void QueueBlock(const uint8_t* d, uint32_t m) {
 }
 
 int32_t PlayOpenFile(std::FILE* f) {
-  Player& p = P();
+  Player& p = ThePlayer();
   uint8_t* buf = p.file_buffer;
   platform::WaveHeader h;
   if (!platform::ReadWaveHeader(f, &h)) return -1;
@@ -177,16 +181,15 @@ int32_t PlayOpenFile(std::FILE* f) {
 
 void CloseAtExit() {
   // Module end: closed without a reset.
-  if (P().open) WaveDevice().Close();
+  if (ThePlayer().open) WaveDevice().Close();
 }
 
 void Start() {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (p.started) return;
   p.started = true;
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
+  if (!p.exit_hook_set) {
+    p.exit_hook_set = true;
     platform::SetExitHook(CloseAtExit);
   }
   p.device_id = -1;
@@ -199,23 +202,28 @@ void Start() {
 
 Player& WavePlayer() {
   Start();
-  return P();
+  return ThePlayer();
 }
 
 void ResetPlayer() {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (p.open) WaveStop();
+  const bool hooked = p.exit_hook_set;
+  // All but the blocks' samples, always written before they are read, and
+  // the exit hook, set once a process.
   p.started = false;
   p.open = false;
   p.device_id = -1;
   p.format = platform::WaveFormat{0, 0, 0};
+  std::fill(std::begin(p.headers), std::end(p.headers), platform::WaveBlock{});
+  std::fill(std::begin(p.queued), std::end(p.queued), false);
   p.in_flight = 0;
   p.ring = 0;
   p.opens = 0;
-  std::fill(std::begin(p.queued), std::end(p.queued), false);
-  StopOnKey = true;
-  FastRate = false;
-  CutSpeech = false;
+  p.exit_hook_set = hooked;
+  p.stop_on_key = true;
+  p.fast_rate = false;
+  p.cut_speech = false;
 }
 
 std::string ClipName(const std::string& path) {
@@ -242,10 +250,8 @@ int32_t WavePlayFile(const std::string& given) {
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string fast = dir + "rapido/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (platform::IsRegularFile(fast)) {
-      CutSpeech = false;
-      int32_t r = WavePlayFile(fast);
-      CutSpeech = true;
-      return r;
+      ScopedFlag whole(CutSpeech, false);
+      return WavePlayFile(fast);
     }
   }
   platform::TraceLine("clip " + ClipName(path));
@@ -271,7 +277,7 @@ void WaveQueueImage(const uint8_t* q) {
 
 int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_t bits, uint16_t channels) {
   Start();
-  Player& p = P();
+  Player& p = ThePlayer();
   if (FastRate) rate = static_cast<uint32_t>(static_cast<uint64_t>(rate) * 3 / 2);
   const bool cut = CutSpeech && channels == 1;
   int32_t r = OpenFor(rate, cut && bits == 16 ? 8 : bits, channels);
@@ -303,14 +309,14 @@ int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_
 
 bool WaveBusy() {
   Start();
-  Player& p = P();
+  Player& p = ThePlayer();
   gncrt::PumpMessages();
   if ((StopOnKey && gncrt::KeyPressed()) || p.in_flight == 0) WaveStop();
   return p.in_flight > 0;
 }
 
 void WaveStop() {
-  Player& p = P();
+  Player& p = ThePlayer();
   if (!p.open) return;
   if (p.in_flight > 0) WaveDevice().Reset();
   gncrt::PumpMessages();
@@ -366,17 +372,28 @@ uint32_t ShortenPeriods(uint8_t* p, uint32_t m, uint16_t bits, uint32_t rate) {
       }
     return pos;
   };
-  uint32_t src = peak(start, start + skip + width);
+  // A period is cut where the wave rises through silence before its peak
+  // (within the window), so that two kept periods meet as the wave meets
+  // itself and the cut does not click; the peak itself when the wave does
+  // not cross there.
+  auto crossing = [&](uint32_t at) {
+    for (uint32_t j = at; j > 0 && j + width > at; --j)
+      if (p[j] > 128 && p[j - 1] <= 128) return j;
+    return at;
+  };
+  uint32_t src = crossing(peak(start, start + skip + width));
   uint32_t dst = src;
   while (static_cast<int64_t>(m) - 2 * static_cast<int64_t>(skip + width) > src) {
-    src = peak(src + skip, src + skip + width);  // this period is dropped
-    uint32_t e = peak(src + skip, src + skip + width);
-    std::memmove(p + dst, p + src, e - src + 1);
-    dst += e - src + 1;
-    src = e;
+    uint32_t keep = crossing(peak(src + skip, src + skip + width));  // the period before is dropped
+    uint32_t next = crossing(peak(keep + skip, keep + skip + width));
+    if (next <= keep) break;
+    std::memmove(p + dst, p + keep, next - keep);
+    dst += next - keep;
+    src = next;
   }
-  while (src < m && std::abs(static_cast<int>(p[dst]) - 128) > 20) p[dst++] = p[src++];
-  return dst;
+  // The rest of the block goes on as it was, up to the next block.
+  std::memmove(p + dst, p + src, m - src);
+  return dst + (m - src);
 }
 
 }  // namespace gnwav

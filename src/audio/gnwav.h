@@ -10,10 +10,6 @@
 
 namespace gnwav {
 
-extern bool StopOnKey;
-extern bool FastRate;
-extern bool CutSpeech;
-
 constexpr int kBlocks = 16;
 constexpr uint32_t kBlockSize = 8192;
 constexpr uint32_t kMinBlock = 256;
@@ -23,20 +19,46 @@ struct Player {
   bool open = false;                     // the device handle
   int32_t device_id = -1;                // -1: any suitable device
   platform::WaveFormat format{0, 0, 0};  // the format the device was last opened with
-  uint8_t blocks[kBlocks][kBlockSize];
+  uint8_t blocks[kBlocks][kBlockSize] = {};
   platform::WaveBlock headers[kBlocks];
   bool queued[kBlocks] = {};  // handed to the device, no block-done yet
   int32_t in_flight = 0;
   int32_t ring = 0;  // the block last used, 1 ... 16; 0 before the first
-  uint8_t file_buffer[kBlockSize];
-  uint8_t cut_buffer[kBlockSize];  // period dropping works here, never on the caller's samples
-  int32_t opens = 0;               // device opens so far
+  uint8_t file_buffer[kBlockSize] = {};
+  uint8_t cut_buffer[kBlockSize] = {};  // period dropping works here, never on the caller's samples
+  int32_t opens = 0;                    // device opens so far
+  bool exit_hook_set = false;           // once a process: kept by ResetPlayer
+  // A key cuts what plays; faster playing (rate x 1.5); faster clips, or
+  // dropped periods where there is none.
+  bool stop_on_key = true;
+  bool fast_rate = false;
+  bool cut_speech = false;
+};
+
+// The three flags by their names in the system: the fields of the player.
+extern bool& StopOnKey;
+extern bool& FastRate;
+extern bool& CutSpeech;
+
+// Sets a flag for a scope and gives it its old value back at the end:
+// the save-and-restore around a sound that must play as it is.
+class ScopedFlag {
+ public:
+  ScopedFlag(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+  ~ScopedFlag() { flag_ = saved_; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
 };
 
 // Module start, done at first use (the sound device exists only after
 // platform::Init): flags, blocks, and the output device from SAIDADEAUDIO.
 Player& WavePlayer();
 // Back to the state at module start (tests); closes the device first.
+// The flags go back to a key cutting, normal rate, no cutting of speech.
 void ResetPlayer();
 
 // 0 = played, stopped by a key, or empty data; -1 = cannot be opened or

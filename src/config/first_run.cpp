@@ -13,7 +13,7 @@
 namespace gnconfig {
 
 std::string PointAtDataRoot(const std::string& ini, const std::string& root) {
-  static const std::string kDefaultRoot = "c:\\kelbor";
+  const std::string default_root = kDefaultRoot;
   std::string out;
   size_t at = 0;
   while (at < ini.size()) {
@@ -24,9 +24,9 @@ std::string PointAtDataRoot(const std::string& ini, const std::string& root) {
     if (first == std::string::npos || line[first] != ';') {
       std::string lower = line;
       std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-      size_t i = lower.find(kDefaultRoot);
+      size_t i = lower.find(default_root);
       if (i != std::string::npos) {
-        std::string rest = line.substr(i + kDefaultRoot.size());
+        std::string rest = line.substr(i + default_root.size());
         std::replace(rest.begin(), rest.end(), '\\', '/');
         line = line.substr(0, i) + root + rest;
       }

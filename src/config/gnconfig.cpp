@@ -17,10 +17,6 @@ ConfigState& State() {
   return s;
 }
 
-// The program directory is the current directory when the process loads,
-// whatever the program does with its current directory later.
-const ConfigState& state_at_start = State();
-
 std::string Base(const std::string& file) {
   std::string base = platform::GetPrivateProfileString("GARNEL", "PGMGARNEL", "", file, 256);
   if (base.empty() || base[0] == '@') return State().program_directory;
@@ -41,6 +37,7 @@ int32_t Bounded(const std::string& key, int32_t v, int32_t lo, int32_t hi) {
 }  // namespace
 
 ConfigState& Config() { return State(); }
+void StartConfig() { State() = ConfigState{platform::CurrentDirectory(), {}}; }
 
 const std::string& ProgramDirectory() { return State().program_directory; }
 

@@ -20,6 +20,10 @@ bool ReadYesNo(const std::string& text);
 // directory.
 std::string ConfigFile();
 
+// The installation's root as the built-in defaults write it; where a path
+// is opened it becomes the data root.
+inline constexpr char kDefaultRoot[] = "c:\\kelbor";
+
 // A base that itself holds @\ would expand for ever.
 constexpr int kMaxExpansions = 16;
 
@@ -28,6 +32,11 @@ struct ConfigState {
   std::set<std::string> warned;   // out-of-range settings already warned about
 };
 ConfigState& Config();
+// Module start, at the start of a program (and the reset of tests): the
+// program directory is the current directory from now on, whatever the
+// program later does with its current directory. Without it, the module
+// starts at its first use.
+void StartConfig();
 // The current directory when the module started, without a trailing slash.
 const std::string& ProgramDirectory();
 

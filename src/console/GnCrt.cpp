@@ -5,6 +5,7 @@
 #include <iostream>
 #include <streambuf>
 
+#include "console/keys.h"
 #include "console/window.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
@@ -14,7 +15,7 @@
 namespace gncrt {
 namespace {
 
-State state;
+constinit State state;
 
 int Width() { return state.wind_max.x - state.wind_min.x + 1; }
 int Height() { return state.wind_max.y - state.wind_min.y + 1; }
@@ -88,6 +89,7 @@ ConsoleOut out_buf;
 ConsoleIn in_buf;
 std::ostream out_stream(&out_buf);
 std::istream in_stream(&in_buf);
+bool trace_hooks_set = false;
 
 }  // namespace
 
@@ -95,8 +97,8 @@ State& Console() { return state; }
 
 void ResetConsole() {
   state = State{};
-  std::memset(state.chars, ' ', sizeof state.chars);
-  std::memset(state.attrs, state.text_attr, sizeof state.attrs);
+  out_stream.clear();
+  in_stream.clear();
 }
 
 void InitConsole() {
@@ -328,25 +330,19 @@ void TraceScreen(bool all_rows) {
   }
 }
 
-namespace {
-// Module start: the screen is blank in the initial attribute.
-struct ModuleStart {
-  ModuleStart() { ResetConsole(); }
-} module_start;
-}  // namespace
+void StartConsole() {
+  ResetConsole();
+  ResetWindow();
+  ResetKeys();
+  // Once a process: the hooks outlive a reset.
+  if (trace_hooks_set) return;
+  trace_hooks_set = true;
+  platform::SetExitHook([] { TraceScreen(false); });
+  platform::SetExitHook(RunExitProcedure);
+  platform::SetDumpHook([] {
+    TraceScreen(true);
+    platform::TraceLine("cursor " + std::to_string(WhereX()) + " " + std::to_string(WhereY()));
+  });
+}
 
-}  // namespace gncrt
-
-namespace gncrt {
-namespace {
-struct TraceHooks {
-  TraceHooks() {
-    platform::SetExitHook([] { TraceScreen(false); });
-    platform::SetDumpHook([] {
-      TraceScreen(true);
-      platform::TraceLine("cursor " + std::to_string(WhereX()) + " " + std::to_string(WhereY()));
-    });
-  }
-} trace_hooks;
-}  // namespace
 }  // namespace gncrt

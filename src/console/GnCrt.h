@@ -17,14 +17,21 @@ struct Point {
   int32_t x = 0, y = 0;
 };
 
+// At module start the screen is blank in the initial attribute.
+constexpr uint8_t kStartAttr = 15;
 struct State {
+  constexpr State() {
+    for (uint8_t& c : chars) c = ' ';
+    for (uint8_t& a : attrs) a = kStartAttr;
+    for (uint8_t& k : key_queue) k = 0;
+  }
   Point screen_size{kColumns, kRows};
   uint8_t chars[kColumns * kRows];
   uint8_t attrs[kColumns * kRows];
   Point wind_min{0, 0};
   Point wind_max{kColumns - 1, kRows - 1};
   Point cursor{0, 0};
-  uint8_t text_attr = 15;
+  uint8_t text_attr = kStartAttr;
   uint8_t key_queue[kKeyQueueSize];
   int32_t key_count = 0;
   bool created = false;
@@ -35,6 +42,10 @@ struct State {
 };
 
 State& Console();
+// Module start, at the start of a program: a blank screen, the window, key
+// translation and video settings as at start, and the screen's rows in the
+// trace at exit and at the script's dump.
+void StartConsole();
 // Back to the state at module start (tests).
 void ResetConsole();
 

@@ -108,7 +108,9 @@ bool IsLetterKey(uint32_t vk) { return vk >= 'A' && vk <= 'Z'; }
 
 void ClearSigns() { braille.number = braille.capital = braille.caps_lock = false; }
 
-uint8_t Mode2(uint8_t r) {
+// Braille mode 2: the number and capital signs change the character that
+// follows them, and are no character themselves.
+uint8_t ApplySigns(uint8_t r) {
   if (braille.number) {
     if (r == '\'')
       r = '.';
@@ -216,7 +218,7 @@ bool ChordKeyUp(uint32_t vk, uint32_t mods) {
     r = braille.chord == 64 ? ' ' : static_cast<uint8_t>(kBraille[braille.chord & 63] & 31);
   } else {
     r = kBraille[braille.chord];
-    if (braille.mode == 2) r = Mode2(r);
+    if (braille.mode == 2) r = ApplySigns(r);
   }
   if (r != kNoChar && Console().key_count <= kKeyQueueSize - 1) Put(r);
   braille.chord = 0;

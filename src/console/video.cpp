@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "console/GnCrt.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 
@@ -20,9 +21,21 @@ const platform::Rgb kPalette[16] = {
     {255, 128, 128}, {255, 128, 255}, {255, 255, 0},   {255, 255, 255},
 };
 
-// Reached from other modules' start-up: built on first use.
+// The title is the program's file name.
+std::string ModuleFileName() {
+  std::string name = platform::ExecutablePath();
+  if (name.empty()) name = "tavrim18";
+  if (name.size() > 80) name.resize(80);
+  return name;
+}
+
+// Built on first use, with the title a reset keeps.
 Video& TheVideo() {
-  static Video v;
+  static Video v = [] {
+    Video start;
+    start.title = ModuleFileName();
+    return start;
+  }();
   return v;
 }
 

@@ -6,7 +6,6 @@
 #include "console/keys.h"
 #include "console/video.h"
 #include "platform/cp1252.h"
-#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/surface.h"
@@ -40,14 +39,6 @@ void DefaultSysKey(const platform::Message& m) {
     platform::PostMessage({platform::MsgType::Close, 0, 0, 0});
 }
 
-// The title is the program's file name.
-std::string ModuleFileName() {
-  std::string name = platform::ExecutablePath();
-  if (name.empty()) name = "tavrim18";
-  if (name.size() > 80) name.resize(80);
-  return name;
-}
-
 // Ends the program while the window stands: the window says so.
 void ExitProcedure() {
   if (!Console().created || !win.procedure) return;
@@ -55,13 +46,6 @@ void ExitProcedure() {
   SetCheckBreak(false);
   win.procedure = false;
 }
-
-struct ModuleStart {
-  ModuleStart() {
-    VideoState().title = ModuleFileName();
-    platform::SetExitHook([] { ExitProcedure(); });
-  }
-} module_start;
 
 }  // namespace
 

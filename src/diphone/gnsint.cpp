@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -50,9 +51,10 @@ struct State {
   std::vector<uint8_t> scratch;  // one unit or clip piece at a time
   std::minstd_rand noise{2069};
   std::function<void(const uint8_t*, size_t)> observer;
+  std::vector<size_t> joins;  // piece starts in the buffer
 };
 
-State& S() {
+State& TheSynth() {
   static State s;
   return s;
 }
@@ -76,16 +78,25 @@ std::string ReadDirectory(const char* key, const std::string& def) {
 // ---- output buffer
 
 void FlushOutput() {
-  State& s = S();
+  State& s = TheSynth();
   if (s.fill <= kHeaderSize) return;
   gnwin::MakeWaveHeader(s.buffer.data(), static_cast<uint32_t>(s.fill - kHeaderSize), kRate, 1, 8);
   if (s.observer) s.observer(s.buffer.data(), s.fill);
-  gnwin::PlayWaveImage(s.buffer.data());
+  // The units come from the speed's own database: dropping periods on top
+  // would only add clicks at its cuts.
+  gnwin::PlayWaveImageUncut(s.buffer.data());
   s.fill = kHeaderSize;
+  s.joins.clear();
+}
+
+// A piece starts at the fill position (for the measures of the joins).
+void MarkJoin() {
+  State& s = TheSynth();
+  if (s.observer) s.joins.push_back(s.fill - kHeaderSize);
 }
 
 void ReserveOutput(size_t n) {
-  State& s = S();
+  State& s = TheSynth();
   if (s.fill + n >= kOutputSize) {
     FlushOutput();
     gnwin::WaitUntilQuiet();
@@ -95,9 +106,10 @@ void ReserveOutput(size_t n) {
 // Room was reserved for reserved samples; got of them arrived. What does
 // not fit one buffer goes out in buffer-sized pieces.
 void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
-  State& s = S();
+  State& s = TheSynth();
   if (reserved <= kMaxSamples && got <= reserved) {
     ReserveOutput(reserved);
+    MarkJoin();
     if (got > 0) std::memcpy(s.buffer.data() + s.fill, p, got);
     s.fill += got;
     return;
@@ -105,6 +117,7 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
   while (got > 0) {
     size_t piece = std::min(got, kMaxSamples);
     ReserveOutput(piece);
+    MarkJoin();
     std::memcpy(s.buffer.data() + s.fill, p, piece);
     s.fill += piece;
     p += piece;
@@ -113,9 +126,10 @@ void AppendSamples(const uint8_t* p, size_t reserved, size_t got) {
 }
 
 void AppendSilence(int32_t n) {
-  State& s = S();
+  State& s = TheSynth();
   for (int32_t i = 0; i < n / 100; ++i) {
     ReserveOutput(100);
+    if (i == 0) MarkJoin();
     std::memset(s.buffer.data() + s.fill, 128, 100);
     s.fill += 100;
   }
@@ -123,8 +137,9 @@ void AppendSilence(int32_t n) {
 
 // A soft burst for a unit missing altogether.
 void AppendNoise() {
-  State& s = S();
+  State& s = TheSynth();
   ReserveOutput(300);
+  MarkJoin();
   std::uniform_int_distribution<int> value(88, 167);
   for (int i = 0; i < 300; ++i) s.buffer[s.fill++] = static_cast<uint8_t>(value(s.noise));
 }
@@ -132,7 +147,7 @@ void AppendNoise() {
 // ---- database and clips
 
 bool AppendClip(const std::string& name) {
-  State& s = S();
+  State& s = TheSynth();
   std::FILE* f = platform::OpenRegularFile(s.letters_dir + name + ".wav");
   if (!f) return false;
   platform::WaveHeader h;
@@ -164,14 +179,27 @@ struct Entry {
 };
 
 Entry EntryAt(size_t i) {
-  const uint8_t* e = S().index.data() + i * kEntrySize;
+  const uint8_t* e = TheSynth().index.data() + i * kEntrySize;
   size_t n = std::min<size_t>(e[0], 8);
   return {std::string_view(reinterpret_cast<const char*>(e + 1), n), static_cast<uint32_t>(e[9] | e[10] << 8),
           static_cast<uint32_t>(e[11] | e[12] << 8 | e[13] << 16) | static_cast<uint32_t>(e[14]) << 24};
 }
 
+// The length up to the last zero crossing within 6 ms before n samples (the
+// crossing sample kept); n when there is none, as in a steady sound.
+size_t CutAtZeroCrossing(const uint8_t* p, size_t n) {
+  const size_t reach = kRate * 6 / 1000;
+  for (size_t k = 0; k < reach && k + 1 < n; ++k) {
+    size_t i = n - 1 - k;
+    int a = p[i - 1] - 128, b = p[i] - 128;
+    if (b == 0) return i + 1;
+    if ((a < 0) != (b < 0) && a != 0) return std::abs(a) < std::abs(b) ? i : i + 1;
+  }
+  return n;
+}
+
 bool AppendUnit(const std::string& name, Stress state, double f) {
-  State& s = S();
+  State& s = TheSynth();
   std::string key = name.substr(0, kNameMax);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -205,6 +233,13 @@ bool AppendUnit(const std::string& name, Stress state, double f) {
   s.scratch.resize(static_cast<size_t>(n));
   if (n > 0 && s.data && std::fseek(s.data, static_cast<long>(e.offset), SEEK_SET) == 0)
     got = std::fread(s.scratch.data(), 1, static_cast<size_t>(n), s.data);
+  // A shortened unit ends where its wave passes through silence, not in
+  // the middle of a period, so the cut does not click.
+  if (n < static_cast<int64_t>(e.length) && got == static_cast<size_t>(n)) {
+    size_t end = CutAtZeroCrossing(s.scratch.data(), got);
+    n = static_cast<int64_t>(end);
+    got = end;
+  }
   AppendSamples(s.scratch.data(), static_cast<size_t>(n), got);
   return true;
 }
@@ -240,7 +275,7 @@ void PlayUnit(std::string name, Stress state, double f) {
 }
 
 void SpeakUnitGroup(std::string g, double f) {
-  State& s = S();
+  State& s = TheSynth();
   if (g.size() > kNameMax) g.resize(kNameMax);
   if (g.empty()) return;
   if (g[0] == '_') {
@@ -302,7 +337,7 @@ void SpeakChunk(const std::string& w, double f) {
 }
 
 std::string ReadToken(const std::string& text, size_t& c) {
-  State& s = S();
+  State& s = TheSynth();
   size_t n = text.size();
   if (c < n && text[c] == '[') {
     s.stress = Stress::Before;
@@ -356,7 +391,7 @@ std::string ReadToken(const std::string& text, size_t& c) {
 
 int StartSynthesizer() {
   CloseSynthesizer();
-  State& s = S();
+  State& s = TheSynth();
   s.letters_dir = ReadDirectory("dirLetras", gnwin::DefaultFolder(gnwin::kLettersFolder));
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
@@ -375,7 +410,7 @@ int StartSynthesizer() {
 }
 
 void CloseSynthesizer() {
-  State& s = S();
+  State& s = TheSynth();
   s.buffer = {};
   s.scratch = {};
   gntradutor::FreeLetterRules();
@@ -385,10 +420,15 @@ void CloseSynthesizer() {
   s.count = 0;
 }
 
-void SetVoiceDatabase(const std::string& name) { S().database = name.substr(0, 8); }
+void ResetSynthesizer() {
+  CloseSynthesizer();
+  TheSynth() = State{};
+}
+
+void SetVoiceDatabase(const std::string& name) { TheSynth().database = name.substr(0, 8); }
 
 void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause) {
-  State& s = S();
+  State& s = TheSynth();
   s.cut = cut;
   s.keep = keep;
   s.word_pause = word_pause;
@@ -396,7 +436,7 @@ void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause) {
 
 void SpeakPhonemes(const std::string& text, int punctuation) {
   platform::TraceQuoted("phonemes", text);
-  State& s = S();
+  State& s = TheSynth();
   if (s.buffer.empty()) return;  // not started
   s.fill = kHeaderSize;
   s.stress = Stress::Before;
@@ -410,8 +450,12 @@ void SpeakPhonemes(const std::string& text, int punctuation) {
   FlushOutput();
 }
 
-const std::string& VoiceDatabase() { return S().database; }
+const std::string& VoiceDatabase() { return TheSynth().database; }
 
-void SetOutputObserver(std::function<void(const uint8_t*, size_t)> observer) { S().observer = std::move(observer); }
+void SetOutputObserver(std::function<void(const uint8_t*, size_t)> observer) {
+  TheSynth().observer = std::move(observer);
+}
+
+const std::vector<size_t>& BufferJoins() { return TheSynth().joins; }
 
 }  // namespace gnsint

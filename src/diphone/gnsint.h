@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/wavhdr.h"
 
@@ -13,6 +14,9 @@ namespace gnsint {
 // 2 the rules or the respellings cannot be read.
 int StartSynthesizer();
 void CloseSynthesizer();
+// Closed, and every setting, the noise generator and the observer as at
+// module start (tests).
+void ResetSynthesizer();
 void SetVoiceDatabase(const std::string& name);
 void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause);
 void SpeakPhonemes(const std::string& phonemes, int punctuation);
@@ -27,5 +31,8 @@ constexpr uint32_t kRate = 11025;
 
 // Sees every WAV image just before it is played (tests, benchmarks).
 void SetOutputObserver(std::function<void(const uint8_t* image, size_t bytes)> observer);
+// Inside the observer: where each unit, clip or silence begins in the image
+// being played, in samples after the header (measures of the joins).
+const std::vector<size_t>& BufferJoins();
 
 }  // namespace gnsint

@@ -99,7 +99,7 @@ struct State {
   std::vector<Exception> exceptions;
 };
 
-State& S() {
+State& TheRules() {
   static State s;
   return s;
 }
@@ -119,7 +119,8 @@ bool ReadLine(std::FILE* f, std::string* line, size_t max) {
   return any;
 }
 
-std::string Part(const std::string& s, size_t from, size_t to, size_t width) {
+// s from from to to, at most width characters; empty when the range is.
+std::string Slice(const std::string& s, size_t from, size_t to, size_t width) {
   if (from >= s.size() || to <= from) return {};
   return s.substr(from, std::min(to - from, width));
 }
@@ -133,15 +134,15 @@ LetterRule ParseRule(const std::string& line) {
     r.left = line.substr(0, kLeftMax);
     return r;
   }
-  r.left = Part(line, 0, open, kLeftMax);
+  r.left = Slice(line, 0, open, kLeftMax);
   size_t close = line.find(')', open + 1);
-  r.centre = Part(line, open + 1, close == std::string::npos ? end : close, kCentreMax);
+  r.centre = Slice(line, open + 1, close == std::string::npos ? end : close, kCentreMax);
   if (close == std::string::npos) return r;
   size_t eq = line.find('=', close + 1);
-  r.right = Part(line, close + 1, eq == std::string::npos ? end : eq, kRightMax);
+  r.right = Slice(line, close + 1, eq == std::string::npos ? end : eq, kRightMax);
   if (eq == std::string::npos) return r;
   size_t bar = line.find('|', eq + 1);
-  r.output = Part(line, eq + 1, bar == std::string::npos ? end : bar, kOutputMax);
+  r.output = Slice(line, eq + 1, bar == std::string::npos ? end : bar, kOutputMax);
   return r;
 }
 
@@ -291,9 +292,16 @@ int FindStress(const WordView& v) {
         break;
       case Scan::LastIu:
         if (IsConsonant(c)) return p + 1;
-        if (v.At(p - 1) == 'u' && IsGq(v.At(p - 2))) return p + 1;
+        // -qui, -gui: the u is silent, the i takes the stress (aqui, segui).
+        if (c == 'u' && IsGq(v.At(p - 1))) return p + 1;
         return p;
       case Scan::Hiatus: {
+        // -que, -gue, -quem, -gues: the u is silent and no vowel; the stress
+        // goes one syllable back, as after any consonant (parque, ceguem).
+        if (IsGq(c) && v.At(p + 1) == 'u' && (v.At(p + 2) == 'e' || v.At(p + 2) == 'i')) {
+          st = Scan::LastAeo;
+          break;
+        }
         if (IsConsonant(c)) return p + 1;
         if (c == 'u' && IsGq(v.At(p - 1))) return p + 1;
         unsigned char d = v.At(p + 2);
@@ -315,7 +323,7 @@ int FindStress(const WordView& v) {
 // ---- loading ----
 
 bool LoadLetterRules(const std::string& path) {
-  State& s = S();
+  State& s = TheRules();
   for (auto& chain : s.chains) chain.clear();
   s.exceptions.clear();
   std::FILE* f = platform::OpenRegularFile(path);
@@ -334,7 +342,7 @@ bool LoadLetterRules(const std::string& path) {
 }
 
 bool LoadWordExceptions(const std::string& path) {
-  State& s = S();
+  State& s = TheRules();
   s.exceptions.clear();
   std::FILE* f = platform::OpenRegularFile(path);
   if (!f) return false;
@@ -353,7 +361,7 @@ bool LoadWordExceptions(const std::string& path) {
 }
 
 void FreeLetterRules() {
-  for (auto& chain : S().chains) {
+  for (auto& chain : TheRules().chains) {
     chain.clear();
     chain.shrink_to_fit();
   }
@@ -361,11 +369,11 @@ void FreeLetterRules() {
 
 size_t RuleCount() {
   size_t n = 0;
-  for (const auto& chain : S().chains) n += chain.size();
+  for (const auto& chain : TheRules().chains) n += chain.size();
   return n;
 }
 
-size_t ExceptionCount() { return S().exceptions.size(); }
+size_t ExceptionCount() { return TheRules().exceptions.size(); }
 
 // ---- the steps ----
 
@@ -439,7 +447,7 @@ bool ReadNextWord(const std::string& text, size_t* pos, Word* word) {
 }
 
 std::string LookupException(const std::string& word) {
-  const auto& table = S().exceptions;
+  const auto& table = TheRules().exceptions;
   std::string w = word;
   std::string suffix;
   for (;;) {
@@ -490,7 +498,7 @@ std::string SpellWord(const std::string& word) {
 }
 
 std::string ApplyLetterRules(const std::string& word) {
-  const State& s = S();
+  const State& s = TheRules();
   WordView v{word};
   const int n = v.n();
   std::string out = "[";

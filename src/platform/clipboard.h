@@ -15,5 +15,7 @@ class Clipboard {
 
 Clipboard& Clip();
 void SetClip(Clipboard* c);
+// The in-memory clipboard of headless runs back to holding nothing.
+void EmptyMemoryClipboard();
 
 }  // namespace platform

@@ -26,9 +26,11 @@ struct Core {
   std::vector<std::function<void()>> exit_hooks;
   uint32_t key_mods = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool exiting = false;
+  std::function<void(int)> exit_handler;
 };
 
-Core& C() {
+Core& TheCore() {
   static Core c;
   return c;
 }
@@ -36,7 +38,16 @@ Core& C() {
 }  // namespace
 
 bool Init(const Options& opts, std::string* error) {
-  Core& c = C();
+  Core& c = TheCore();
+  {
+    // A clean start: nothing queued, no modifier held, the clock at 0. The
+    // exit hooks stay: the modules set them once a process.
+    std::lock_guard<std::mutex> lock(c.mu);
+    c.queue.clear();
+    c.key_mods = 0;
+  }
+  c.start = std::chrono::steady_clock::now();
+  c.exiting = false;
   c.headless = opts.headless;
   if (!opts.trace_path.empty() && !TraceOpen(opts.trace_path)) {
     if (error) *error = "Não foi possível criar o arquivo de rastro " + opts.trace_path;
@@ -46,10 +57,10 @@ bool Init(const Options& opts, std::string* error) {
   return c.backend->Start(opts, error) && InstallAudioDevices(opts, error);
 }
 
-bool Headless() { return C().headless; }
+bool Headless() { return TheCore().headless; }
 
 void PostMessage(const Message& m) {
-  Core& c = C();
+  Core& c = TheCore();
   {
     std::lock_guard<std::mutex> lock(c.mu);
     c.queue.push_back(m);
@@ -59,7 +70,7 @@ void PostMessage(const Message& m) {
 }
 
 bool PeekMessage(Message& out) {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.backend) c.backend->Poll();
   std::lock_guard<std::mutex> lock(c.mu);
   if (c.queue.empty()) return false;
@@ -70,19 +81,19 @@ bool PeekMessage(Message& out) {
 }
 
 uint32_t KeyMods() {
-  Core& c = C();
+  Core& c = TheCore();
   std::lock_guard<std::mutex> lock(c.mu);
   return c.key_mods;
 }
 
 bool QueueEmpty() {
-  Core& c = C();
+  Core& c = TheCore();
   std::lock_guard<std::mutex> lock(c.mu);
   return c.queue.empty();
 }
 
 void WaitForPost(int timeout_ms) {
-  Core& c = C();
+  Core& c = TheCore();
   std::unique_lock<std::mutex> lock(c.mu);
   if (!c.queue.empty()) return;
   if (timeout_ms < 0)
@@ -92,21 +103,21 @@ void WaitForPost(int timeout_ms) {
 }
 
 void WaitMessage() {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.backend) c.backend->Poll();
   if (!QueueEmpty()) return;
   if (c.backend) c.backend->Wait();
 }
 
 uint64_t TickMs() {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.headless) return headless::Now();
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c.start).count());
 }
 
 void Sleep(uint32_t ms) {
-  Core& c = C();
+  Core& c = TheCore();
   if (c.headless) {
     headless::AdvanceTo(headless::Now() + ms);
     return;
@@ -115,7 +126,7 @@ void Sleep(uint32_t ms) {
 }
 
 LocalTime Now() {
-  Core& c = C();
+  Core& c = TheCore();
   std::tm tm{};
   int ms = 0;
   if (c.headless) {
@@ -132,18 +143,20 @@ LocalTime Now() {
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
 }
 
-void SetExitHook(std::function<void()> hook) { C().exit_hooks.push_back(std::move(hook)); }
+void SetExitHook(std::function<void()> hook) { TheCore().exit_hooks.push_back(std::move(hook)); }
+
+void SetExitHandler(std::function<void(int)> handler) { TheCore().exit_handler = std::move(handler); }
 
 void Exit(int code) {
-  Core& c = C();
-  static bool exiting = false;
-  if (!exiting) {
-    exiting = true;
+  Core& c = TheCore();
+  if (!c.exiting) {
+    c.exiting = true;
     for (auto& h : c.exit_hooks) h();
     TraceLine("exit " + std::to_string(code));
     TraceClose();
     if (c.backend) c.backend->Stop();
   }
+  if (c.exit_handler) c.exit_handler(code);
   std::_Exit(code);
 }
 

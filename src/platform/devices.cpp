@@ -47,6 +47,7 @@ void SetWindow(Surface* s) { surface = s; }
 SoundLoop& Sound() { return *sound; }
 void SetSound(SoundLoop* s) { sound = s ? s : &no_sound; }
 Clipboard& Clip() { return *clipboard; }
+void EmptyMemoryClipboard() { memory_clipboard = MemoryClipboard{}; }
 void SetClip(Clipboard* c) { clipboard = c ? c : &memory_clipboard; }
 
 }  // namespace platform

@@ -54,8 +54,10 @@ struct Options {
   bool capture_log = false;  // headless: keep every device call and block for in-process tests
 };
 
-// Starts the chosen backend. Returns false (with a Portuguese message in
-// *error) when the real backend cannot start, e.g. without a display.
+// Starts the chosen backend, from a clean start each time it is called: an
+// empty queue and, headless, the virtual clock at 0. Returns false (with a
+// Portuguese message in *error) when the real backend cannot start, e.g.
+// without a display.
 bool Init(const Options& opts, std::string* error);
 bool Headless();
 
@@ -87,6 +89,10 @@ LocalTime Now();
 [[noreturn]] void Exit(int code);
 // Called at Exit before the trace is closed (the console writes its rows).
 void SetExitHook(std::function<void()> hook);
+// Tests that run a whole program in their own process: called at Exit once
+// the trace is closed, in place of ending the process. It must not return
+// (it throws); if it does, the process ends all the same.
+void SetExitHandler(std::function<void(int)> handler);
 
 // The data root of the installation: where the built-in default
 // directories point. GARNEL_DATA_ROOT in the environment overrides it;

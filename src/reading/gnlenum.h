@@ -11,11 +11,16 @@ namespace gnlenum {
 // Words separated by blanks; a scale word keeps its blank (1000 is "mil ").
 // A negative number is read as its magnitude.
 std::string NumberToWords(int32_t n);
+// The ordinal of 1 ... 999999 (13: décimo terceiro), masculine (gender 0)
+// or feminine (1: décima terceira); empty for 0 and below.
+std::string OrdinalToWords(int32_t n, int gender);
 // gender 0 masculine, 1 feminine: the last word um/dois becomes uma/duas.
 void PlayWords(const std::string& words, int gender);
 
-// The clip file of one word: a/o for the tilde letters, dezessete kept
-// apart from dezesseis, "_" in front, 8 characters, ".wav".
+// The clip file of one word: an ordinal word by its value and ending
+// (décimo _10o.wav, terceira _3a.wav); any other word with a/o for the
+// tilde letters, dezessete kept apart from dezesseis, "_" in front, 8
+// characters, ".wav".
 std::string ClipName(const std::string& word);
 // The clip files PlayWords looks for, in order.
 std::vector<std::string> ClipNames(const std::string& words, int gender);

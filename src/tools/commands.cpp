@@ -65,6 +65,7 @@ bool SessionOptions(const std::vector<std::string>& args, platform::Options* opt
     std::fprintf(stderr, "garnel: %s\n", error.c_str());
     std::exit(1);
   }
+  gncrt::StartConsole();
   gnwin::StartSession(0, "");
   speak();
   gnwin::WaitUntilQuiet();

@@ -11,7 +11,7 @@ struct Command {
   int (*run)(const std::vector<std::string>& args);
 };
 
-// Every command; later stages add theirs here.
+// Every command of the tool, one row each.
 const std::vector<Command>& Commands();
 
 }  // namespace garnel

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when the way the data is made changes, so old data is rebuilt.
-constexpr const char* kBuilderVersion = "voicebuild 1";
+constexpr const char* kBuilderVersion = "voicebuild 4";
 
 // espeak-ng words per minute of each speed's units, slow to fast.
 constexpr int kSpeedRates[kSpeeds] = {115, 145, 175, 215, 260};
@@ -102,144 +102,136 @@ std::string DatabaseName(int speed) { return "DIFONES" + std::to_string(speed); 
 std::string LettersDir(const std::string& root) { return root + "/" + gnwin::kLettersFolder; }
 std::string DiphoneDir(const std::string& root) { return root + "/" + gnwin::kDiphoneFolder; }
 
-Result Build(const Options& opts) {
-  Result r;
-  const std::string& src = opts.source_data;
-  std::string error;
+namespace {
+
+// What a build works from: the tables, the units, the recordings people made.
+struct Inputs {
   std::vector<ClipEntry> clips;
   PhonemeTable table;
-  if (!ReadClipTable(src + "/clips.tsv", &clips, &error) || !ReadPhonemeTable(src + "/fonemas.tsv", &table, &error)) {
-    r.message = error;
-    return r;
-  }
-
-  // Every unit the rules can ask for, and the syllables of the alphabet.
-  std::set<std::string> unit_set;
-  for (const std::string& u : BaseUnits(table)) unit_set.insert(u);
-  for (const std::string& u : ReadUnitList(src + "/unidades.txt")) unit_set.insert(u);
   std::vector<std::string> units;
   std::map<std::string, std::string> unit_phonemes;
+  std::map<std::string, std::string> own;  // clip name -> recording
+};
+
+bool ReadInputs(const Options& opts, Inputs* in, std::string* error) {
+  const std::string& src = opts.source_data;
+  if (!ReadClipTable(src + "/clips.tsv", &in->clips, error) ||
+      !ReadPhonemeTable(src + "/fonemas.tsv", &in->table, error))
+    return false;
+  // Every unit the rules can ask for, and the syllables of the alphabet.
+  std::set<std::string> unit_set;
+  for (const std::string& u : BaseUnits(in->table)) unit_set.insert(u);
+  for (const std::string& u : ReadUnitList(src + "/unidades.txt")) unit_set.insert(u);
   for (const std::string& u : unit_set) {
     std::string ph;
-    if (u.size() > 8 || !UnitPhonemes(table, u, &ph)) {
+    if (u.size() > 8 || !UnitPhonemes(in->table, u, &ph)) {
       Say(opts, "unidade sem fonemas conhecidos, deixada de fora: " + u);
       continue;
     }
-    units.push_back(u);
-    unit_phonemes[u] = ph;
+    in->units.push_back(u);
+    in->unit_phonemes[u] = ph;
   }
-
-  r.voice = opts.voice;
-  if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";
-  if (!platform::EspeakVoiceWorks(r.voice)) {
-    r.message = "o espeak-ng não fala com a voz " + r.voice;
-    return r;
+  // Clips people recorded themselves stand in for the spoken ones.
+  for (const ClipEntry& c : in->clips) {
+    std::string path = src + "/gravacoes/" + c.name + ".wav";
+    // A folder or a FIFO of that name is no recording: the spoken clip stays.
+    if (platform::IsRegularFile(path)) in->own[c.name] = path;
   }
+  return true;
+}
 
+// A hash of everything the data is made from.
+std::string InputStamp(const Options& opts, const std::string& voice, const Inputs& in) {
+  const std::string& src = opts.source_data;
   Hash hash;
   hash.Add(kBuilderVersion);
-  hash.Add(r.voice);
+  hash.Add(voice);
   hash.Add(platform::EspeakVersion());
   for (const char* f : {"clips.tsv", "fonemas.tsv", "unidades.txt", "regras.rgr", "portug.exc"}) {
     hash.Add(platform::IsRegularFile(src + "/" + f) ? "+" : "-");
     hash.Add(ReadWhole(src + "/" + f));
   }
   for (int rate : kSpeedRates) hash.Add(std::to_string(rate));
-  // Clips people recorded themselves stand in for the spoken ones.
-  const std::string own_dir = src + "/gravacoes";
-  std::map<std::string, std::string> own;
-  for (const ClipEntry& c : clips) {
-    std::string path = own_dir + "/" + c.name + ".wav";
-    // A folder or a FIFO of that name is no recording: the spoken clip stays.
-    if (platform::IsRegularFile(path)) {
-      own[c.name] = path;
-      hash.Add(c.name + ":" + ReadWhole(path));
-    }
+  for (const ClipEntry& c : in.clips) {
+    auto it = in.own.find(c.name);
+    if (it != in.own.end()) hash.Add(c.name + ":" + ReadWhole(it->second));
   }
-  for (const std::string& u : units) hash.Add(u + "=" + unit_phonemes[u]);
-  const std::string stamp_path = opts.out + "/som/.voicebuild-stamp";
-  const std::string stamp = hash.Text() + "\n";
-  if (!opts.force && ReadWhole(stamp_path) == stamp) {
-    bool all = true;
-    for (const std::string& f : OutputsToCheck(opts.out, clips)) all = all && fs::exists(f);
-    for (const char* f : {"regras.rgr", "portug.exc"})
-      all = all && (!fs::exists(src + "/" + f) || fs::exists(DiphoneDir(opts.out) + "/" + f));
-    if (all) {
-      r.ok = r.skipped = true;
-      r.clips = clips.size();
-      r.units = units.size();
-      r.message = "dados de voz já em dia em " + opts.out;
-      return r;
-    }
-  }
+  for (const std::string& u : in.units) hash.Add(u + "=" + in.unit_phonemes.at(u));
+  return hash.Text() + "\n";
+}
 
-  std::error_code ec;
-  fs::create_directories(LettersDir(opts.out) + "/rapido", ec);
-  fs::create_directories(DiphoneDir(opts.out), ec);
-  if (ec) {
-    r.message = "não consegui criar as pastas em " + opts.out + ": " + ec.message();
-    return r;
-  }
-  fs::remove(stamp_path, ec);
+// The stamp matches and every output is there.
+bool UpToDate(const Options& opts, const Inputs& in, const std::string& stamp_path, const std::string& stamp) {
+  if (opts.force || ReadWhole(stamp_path) != stamp) return false;
+  for (const std::string& f : OutputsToCheck(opts.out, in.clips))
+    if (!fs::exists(f)) return false;
+  for (const char* f : {"regras.rgr", "portug.exc"})
+    if (fs::exists(opts.source_data + "/" + f) && !fs::exists(DiphoneDir(opts.out) + "/" + f)) return false;
+  return true;
+}
 
-  std::vector<Job> jobs;
-  std::vector<platform::SpeechRequest> requests;
-  for (const ClipEntry& c : clips) {
+// What espeak-ng is asked: every clip at two rates, every unit at each speed.
+void PlanJobs(const Inputs& in, std::vector<Job>* jobs, std::vector<platform::SpeechRequest>* requests) {
+  for (const ClipEntry& c : in.clips) {
     platform::SpeechRequest q;
     q.input = c.text;
     q.pitch = c.manner == "alto" ? 72 : 50;
     q.range = c.manner == "palavra" ? 25 : 50;
     q.rate = kClipRate;
-    jobs.push_back({Job::Clip, c.name});
-    requests.push_back(q);
+    jobs->push_back({Job::Clip, c.name});
+    requests->push_back(q);
     q.rate = kFastClipRate;
-    jobs.push_back({Job::FastClip, c.name});
-    requests.push_back(q);
+    jobs->push_back({Job::FastClip, c.name});
+    requests->push_back(q);
   }
   for (int s = 1; s <= kSpeeds; ++s)
-    for (const std::string& u : units) {
+    for (const std::string& u : in.units) {
       platform::SpeechRequest q;
-      q.input = unit_phonemes[u];
+      q.input = in.unit_phonemes.at(u);
       q.phonemes = true;
       q.rate = SpeedRate(s);
       q.pitch = kUnitPitch;
       q.range = 0;  // a monotone: units of one pitch join without jumps
-      jobs.push_back({Job::Unit, u, s, UnitHasVowel(table, u)});
-      requests.push_back(q);
+      jobs->push_back({Job::Unit, u, s, UnitHasVowel(in.table, u)});
+      requests->push_back(q);
     }
+}
 
-  int workers = opts.workers > 0 ? opts.workers : platform::ProcessorCount();
-  Say(opts, "voz " + r.voice + ": " + std::to_string(clips.size()) + " sons e " + std::to_string(units.size()) +
-                " unidades em " + std::to_string(kSpeeds) + " velocidades, " + std::to_string(workers) + " processos");
-  std::vector<platform::SpeechAudio> audio;
-  if (!platform::EspeakSynthesizeAll(r.voice, requests, workers, &audio, &error)) {
-    r.message = error;
-    return r;
-  }
+// The recordings in place of what espeak-ng said for their clips.
+bool UseRecordings(const Inputs& in, const std::vector<Job>& jobs, std::vector<platform::SpeechAudio>* audio,
+                   std::string* error) {
   for (size_t i = 0; i < jobs.size(); ++i) {
-    auto it = own.find(jobs[i].name);
-    if (jobs[i].kind == Job::Unit || it == own.end()) continue;
-    if (!ReadPcmWave(it->second, &audio[i].samples, &audio[i].rate)) {
-      r.message = "não consegui ler a gravação " + it->second + " (use WAV PCM de 8 ou 16 bits)";
-      return r;
+    auto it = in.own.find(jobs[i].name);
+    if (jobs[i].kind == Job::Unit || it == in.own.end()) continue;
+    if (!ReadPcmWave(it->second, &(*audio)[i].samples, &(*audio)[i].rate)) {
+      *error = "não consegui ler a gravação " + it->second + " (use WAV PCM de 8 ou 16 bits)";
+      return false;
     }
   }
+  return true;
+}
 
-  // Resample and trim on every processor.
-  std::vector<std::vector<float>> sound(jobs.size());
+// Resampled and trimmed on every processor.
+std::vector<std::vector<float>> ResampleAndTrim(const std::vector<Job>& jobs, std::vector<platform::SpeechAudio>& audio,
+                                                int workers) {
+  std::vector<std::vector<float>> sound(audio.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      sound[i] = TrimSilence(Resample(audio[i].samples, audio[i].rate));
+    for (size_t i; (i = next++) < audio.size();) {
+      std::vector<float> resampled = Resample(audio[i].samples, audio[i].rate);
+      sound[i] = jobs[i].kind == Job::Unit ? TrimUnit(resampled) : TrimSilence(resampled);
       std::vector<int16_t>().swap(audio[i].samples);
     }
   };
   std::vector<std::thread> threads;
   for (int t = 0; t < workers; ++t) threads.emplace_back(work);
   for (std::thread& t : threads) t.join();
+  return sound;
+}
 
-  // Levels: clips and syllables to one loudness; a lone consonant gets the
-  // typical gain of its speed's syllables, so it keeps its own weight.
+// Levels: clips and syllables to one loudness; a lone consonant gets the
+// typical gain of its speed's syllables, so it keeps its own weight.
+std::vector<float> Gains(const std::vector<Job>& jobs, const std::vector<std::vector<float>>& sound) {
   std::vector<float> gain(jobs.size(), 1.f);
   std::vector<std::vector<float>> syllable_gains(kSpeeds + 1);
   for (size_t i = 0; i < jobs.size(); ++i) {
@@ -258,27 +250,38 @@ Result Build(const Options& opts) {
     float peak = PeakOf(sound[i]);
     gain[i] = peak > 0 ? std::min(typical, kPeakLimit / peak) : 1;
   }
+  return gain;
+}
 
+// The clips, the telephone keys, the databases and the rule files.
+bool WriteOutputs(const Options& opts, const std::vector<Job>& jobs, const std::vector<std::vector<float>>& sound,
+                  const std::vector<float>& gain, std::string* error) {
   std::vector<std::map<std::string, std::vector<uint8_t>>> dbs(kSpeeds + 1);
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& j = jobs[i];
     if (sound[i].empty()) {
       if (j.kind != Job::Unit) {
-        r.message = "o espeak-ng não disse nada para o som " + j.name;
-        return r;
+        *error = "o espeak-ng não disse nada para o som " + j.name;
+        return false;
       }
       Say(opts, "unidade sem som, deixada de fora: " + j.name);
       continue;
     }
-    std::vector<uint8_t> samples = ToUnsigned8(sound[i], gain[i]);
     if (j.kind == Job::Unit) {
+      // Consonants keep their weight beside the vowels they join.
+      std::vector<float> unit = sound[i];
+      for (float& v : unit) v *= gain[i];
+      LiftQuietParts(&unit, kTargetLoudness);
+      std::vector<uint8_t> samples = ToUnsigned8(unit, 1.f);
+      TrimQuietEdges(&samples);
       dbs[static_cast<size_t>(j.speed)][j.name] = std::move(samples);
       continue;
     }
+    std::vector<uint8_t> samples = ToUnsigned8(sound[i], gain[i]);
     std::string path = LettersDir(opts.out) + (j.kind == Job::FastClip ? "/rapido/" : "/") + j.name + ".wav";
     if (!WriteWav8(path, samples)) {
-      r.message = "não consegui gravar " + path;
-      return r;
+      *error = "não consegui gravar " + path;
+      return false;
     }
   }
   // Telephone keys: the same tones in rapido/, so that shortening never
@@ -288,30 +291,77 @@ Result Build(const Options& opts) {
     std::string name = std::string("dtmf_") + *k + ".wav";
     if (!WriteWav8(LettersDir(opts.out) + "/" + name, tone) ||
         !WriteWav8(LettersDir(opts.out) + "/rapido/" + name, tone)) {
-      r.message = "não consegui gravar " + name;
-      return r;
+      *error = "não consegui gravar " + name;
+      return false;
     }
   }
   for (int s = 1; s <= kSpeeds; ++s)
-    if (!WriteDatabase(DiphoneDir(opts.out), DatabaseName(s), dbs[static_cast<size_t>(s)], &error)) {
-      r.message = error;
-      return r;
-    }
+    if (!WriteDatabase(DiphoneDir(opts.out), DatabaseName(s), dbs[static_cast<size_t>(s)], error)) return false;
+  const std::string& src = opts.source_data;
   for (const char* f : {"regras.rgr", "portug.exc"}) {
     if (!platform::IsRegularFile(src + "/" + f)) {
       Say(opts, std::string("falta ") + f + " em " + src);
       continue;
     }
+    std::error_code ec;
     fs::copy_file(src + "/" + f, DiphoneDir(opts.out) + "/" + f, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-      r.message = std::string("não consegui copiar ") + f + ": " + ec.message();
-      return r;
+      *error = std::string("não consegui copiar ") + f + ": " + ec.message();
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+Result Build(const Options& opts) {
+  Result r;
+  Inputs in;
+  if (!ReadInputs(opts, &in, &r.message)) return r;
+
+  r.voice = opts.voice;
+  if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";
+  if (!platform::EspeakVoiceWorks(r.voice)) {
+    r.message = "o espeak-ng não fala com a voz " + r.voice;
+    return r;
+  }
+
+  const std::string stamp_path = opts.out + "/som/.voicebuild-stamp";
+  const std::string stamp = InputStamp(opts, r.voice, in);
+  if (UpToDate(opts, in, stamp_path, stamp)) {
+    r.ok = r.skipped = true;
+    r.clips = in.clips.size();
+    r.units = in.units.size();
+    r.message = "dados de voz já em dia em " + opts.out;
+    return r;
+  }
+
+  std::error_code ec;
+  fs::create_directories(LettersDir(opts.out) + "/rapido", ec);
+  fs::create_directories(DiphoneDir(opts.out), ec);
+  if (ec) {
+    r.message = "não consegui criar as pastas em " + opts.out + ": " + ec.message();
+    return r;
+  }
+  fs::remove(stamp_path, ec);
+
+  std::vector<Job> jobs;
+  std::vector<platform::SpeechRequest> requests;
+  PlanJobs(in, &jobs, &requests);
+  int workers = opts.workers > 0 ? opts.workers : platform::ProcessorCount();
+  Say(opts, "voz " + r.voice + ": " + std::to_string(in.clips.size()) + " sons e " + std::to_string(in.units.size()) +
+                " unidades em " + std::to_string(kSpeeds) + " velocidades, " + std::to_string(workers) + " processos");
+  std::vector<platform::SpeechAudio> audio;
+  if (!platform::EspeakSynthesizeAll(r.voice, requests, workers, &audio, &r.message) ||
+      !UseRecordings(in, jobs, &audio, &r.message))
+    return r;
+  std::vector<std::vector<float>> sound = ResampleAndTrim(jobs, audio, workers);
+  if (!WriteOutputs(opts, jobs, sound, Gains(jobs, sound), &r.message)) return r;
   std::ofstream(stamp_path) << stamp;
   r.ok = true;
-  r.clips = clips.size();
-  r.units = units.size();
+  r.clips = in.clips.size();
+  r.units = in.units.size();
   r.message = "dados de voz prontos em " + opts.out;
   return r;
 }

@@ -53,6 +53,16 @@ std::vector<uint8_t> DtmfTone(char key);
 // short fades, level set.
 std::vector<float> Resample(const std::vector<int16_t>& in, int rate);
 std::vector<float> TrimSilence(const std::vector<float>& in);
+// A diphone unit: silence cut off both ends at the nearest zero crossings,
+// with edges of a millisecond, so that units join without a step or a gap.
+std::vector<float> TrimUnit(const std::vector<float>& in);
+// Raises the quiet parts (fricatives, bursts) towards the level of the
+// vowels around reference (RMS, fraction of full scale), as they are heard
+// beside them.
+void LiftQuietParts(std::vector<float>* s, float reference);
+// Cuts what is within two steps of silence off both ends of 8-bit samples
+// (the closure of a stop before its burst), keeping one sample at each end.
+void TrimQuietEdges(std::vector<uint8_t>* s);
 // The level that is heard: the strongest 30 ms stretch (RMS).
 float Loudness(const std::vector<float>& s);
 std::vector<uint8_t> ToUnsigned8(const std::vector<float>& s, float gain);

@@ -50,18 +50,31 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 
 std::vector<float> Resample(const std::vector<int16_t>& in, int rate) { return platform::Resample(in, rate, kRate); }
 
-std::vector<float> TrimSilence(const std::vector<float>& in) {
-  const size_t window = kRate * 5 / 1000;
+namespace {
+
+// The stretch of in between its first and last sound louder than silence
+// (anything 34 dB under the loudest part, or under a floor), measured over
+// windows of the given length; false when all of it is silence.
+bool LoudSpan(const std::vector<float>& in, size_t window, size_t* first, size_t* last) {
   std::vector<float> env = Envelope(in, window);
   float peak = 0;
   for (float e : env) peak = std::max(peak, e);
-  // Anything 34 dB under the loudest part, or under a floor, is silence.
   float threshold = std::max(peak * 0.02f, 0.002f);
-  size_t first = 0, last = in.size();
-  while (first < in.size() && env[first] < threshold) ++first;
-  while (last > first && env[last - 1] < threshold) --last;
-  if (first >= last) return {};
-  last = std::min(in.size(), last + window);  // the window looked ahead of its start
+  *first = 0;
+  *last = in.size();
+  while (*first < in.size() && env[*first] < threshold) ++*first;
+  while (*last > *first && env[*last - 1] < threshold) --*last;
+  if (*first >= *last) return false;
+  *last = std::min(in.size(), *last + window);  // the window looked ahead of its start
+  return true;
+}
+
+}  // namespace
+
+std::vector<float> TrimSilence(const std::vector<float>& in) {
+  const size_t window = kRate * 5 / 1000;
+  size_t first, last;
+  if (!LoudSpan(in, window, &first, &last)) return {};
   const size_t margin = kRate * 2 / 1000;
   first = first > margin ? first - margin : 0;
   std::vector<float> out(in.begin() + static_cast<long>(first), in.begin() + static_cast<long>(last));
@@ -71,6 +84,72 @@ std::vector<float> TrimSilence(const std::vector<float>& in) {
   for (size_t i = 0; i < fade_in; ++i) out[i] *= float(i) / float(fade_in);
   for (size_t i = 0; i < fade_out; ++i) out[out.size() - 1 - i] *= float(i) / float(fade_out);
   return out;
+}
+
+std::vector<float> TrimUnit(const std::vector<float>& in) {
+  size_t first, last;
+  if (!LoudSpan(in, kRate * 2 / 1000, &first, &last)) return {};
+  // Out to the nearest zero crossing, at most 3 ms further: a unit starts and
+  // ends where the wave passes through silence, so units join without a step.
+  const size_t reach = kRate * 3 / 1000;
+  auto quietest = [&](size_t from, size_t to) {
+    size_t best = from;
+    for (size_t i = from; i < to; ++i) {
+      if (std::fabs(in[i]) < std::fabs(in[best])) best = i;
+      if (i > from && (in[i - 1] < 0) != (in[i] < 0)) return std::fabs(in[i - 1]) < std::fabs(in[i]) ? i - 1 : i;
+    }
+    return best;
+  };
+  // Leftwards from the start, rightwards from the end.
+  size_t start = first, end = last - 1;
+  {
+    size_t best = first;
+    for (size_t k = 0; k <= reach && k <= first; ++k) {
+      size_t i = first - k;
+      if (std::fabs(in[i]) < std::fabs(in[best])) best = i;
+      if (i + 1 < in.size() && (in[i] < 0) != (in[i + 1] < 0)) {
+        best = std::fabs(in[i]) < std::fabs(in[i + 1]) ? i : i + 1;
+        break;
+      }
+    }
+    start = best;
+  }
+  end = quietest(last - 1, std::min(in.size(), last - 1 + reach + 1));
+  if (end <= start) return {};
+  std::vector<float> out(in.begin() + static_cast<long>(start), in.begin() + static_cast<long>(end) + 1);
+  // Edges of a millisecond, which reach the silence exactly.
+  const size_t edge = std::min(out.size() / 4, size_t(kRate / 1000));
+  for (size_t i = 0; i < edge; ++i) {
+    float g = float(i) / float(edge);
+    out[i] *= g;
+    out[out.size() - 1 - i] *= g;
+  }
+  return out;
+}
+
+void LiftQuietParts(std::vector<float>* s, float reference) {
+  if (s->empty()) return;
+  // Below 14 dB under the reference, levels are halved in decibels (a
+  // fricative at -28 dB comes to -21 dB), up to 12 dB of lift; the floor of
+  // the recording (60 dB down) stays where it is.
+  const float knee = reference * 0.2f, floor = 0.001f, most = 4.f;
+  const size_t w = kRate * 5 / 1000;
+  std::vector<float> env = Envelope(*s, w);
+  std::vector<float> gain(s->size(), 1.f);
+  for (size_t i = 0; i < s->size(); ++i) {
+    // The envelope starts at each window; centre it.
+    float e = env[i >= w / 2 ? i - w / 2 : 0];
+    if (e < knee && e > floor) gain[i] = std::min(most, std::sqrt(knee / e));
+  }
+  // Smoothed, so the lift never shapes the waveform itself.
+  std::vector<float> smooth(gain.size());
+  double sum = 0;
+  for (size_t i = 0; i < gain.size(); ++i) {
+    sum += gain[i];
+    if (i >= w) sum -= gain[i - w];
+    smooth[i] = static_cast<float>(sum / double(std::min(i + 1, w)));
+  }
+  for (size_t i = 0; i < s->size(); ++i) (*s)[i] *= smooth[std::min(s->size() - 1, i + w / 2)];
 }
 
 float Loudness(const std::vector<float>& s) {
@@ -89,6 +168,37 @@ std::vector<uint8_t> ToUnsigned8(const std::vector<float>& s, float gain) {
     out[i] = static_cast<uint8_t>(std::clamp(v, 0L, 255L));
   }
   return out;
+}
+
+void TrimQuietEdges(std::vector<uint8_t>* s) {
+  auto loud = [&](size_t i) { return std::abs(int((*s)[i]) - 128) > 2; };
+  size_t first = 0, last = s->size();
+  // A blip of at most 10 ms cut off from the rest by 3 ms of quiet goes too.
+  const size_t gap = kRate * 3 / 1000, blip = kRate * 10 / 1000;
+  for (bool again = true; again;) {
+    again = false;
+    while (first < last && !loud(first)) ++first;
+    while (last > first && !loud(last - 1)) --last;
+    for (size_t i = first, quiet = 0; i < last && i < first + blip + gap; ++i) {
+      quiet = loud(i) ? 0 : quiet + 1;
+      if (quiet >= gap) {
+        first = i, again = true;
+        break;
+      }
+    }
+    for (size_t i = last, quiet = 0; i > first && i + blip + gap > last; --i) {
+      quiet = loud(i - 1) ? 0 : quiet + 1;
+      if (quiet >= gap) {
+        last = i - 1, again = true;
+        break;
+      }
+    }
+  }
+  if (first >= last) return;
+  // Keep the sample nearest to silence just before and after.
+  if (first > 0) --first;
+  if (last < s->size()) ++last;
+  s->assign(s->begin() + static_cast<long>(first), s->begin() + static_cast<long>(last));
 }
 
 std::vector<uint8_t> DtmfTone(char key) {

@@ -114,7 +114,7 @@ TEST_F(Player, CutSpeechWithoutRapidoDropsPeriods) {
   EXPECT_EQ(gnwav::WavePlayFile(path), 0);
   std::vector<uint8_t> cut = s;
   cut.resize(gnwav::ShortenPeriods(cut.data(), 1000, 8, 11025));
-  ASSERT_EQ(cut.size(), 503u);
+  ASSERT_EQ(cut.size(), 700u);
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0].bytes, AsQueued(cut));
   EXPECT_EQ(Trace(), (std::vector<std::string>{"clip _53.wav"}));
@@ -140,7 +140,7 @@ TEST_F(Player, SixteenBitMonoShortenedPlaysOnAnEightBitDevice) {
   ASSERT_EQ(Opens().size(), 1u);
   EXPECT_EQ(Opens()[0].format.bits, 8);
   ASSERT_EQ(Writes().size(), 1u);
-  EXPECT_EQ(Writes()[0].bytes.size(), 503u);
+  EXPECT_EQ(Writes()[0].bytes.size(), 700u);
   EXPECT_EQ(Writes()[0].bytes[200], 200);
 }
 
@@ -520,6 +520,23 @@ TEST_F(WavOut, EverythingPlayedGoesIntoOneFileWithItsGapsAndCuts) {
   EXPECT_TRUE(all(4408, 11025, 0));
   EXPECT_TRUE(all(11025, 13230, 1000));
   EXPECT_TRUE(all(13230, 14332, (150 - 128) * 256));
+}
+
+// Blocks queued one behind the other sound without a break: the file holds
+// exactly their samples, with no silence at the block boundaries.
+TEST_F(WavOut, QueuedBlocksJoinWithoutGaps) {
+  std::string path = Path("blocos.wav");
+  platform::headless::InstallCapture(path);
+  std::vector<uint8_t> a(5 * 8192, 100);  // five blocks of 743.04 ms
+  gnwav::WavePlayBlock(a.data(), static_cast<uint32_t>(a.size()), 11025, 8, 1);
+  while (gnwav::WaveBusy()) platform::WaitMessage();
+  platform::headless::InstallCapture("");
+  std::string f = testsupport::ReadFile(path);
+  ASSERT_EQ(f.size(), 44u + 2u * 2u * a.size());  // 22050 Hz, 16 bits
+  auto* h = reinterpret_cast<const uint8_t*>(f.data());
+  size_t silent = 0;
+  for (size_t i = 44; i + 1 < f.size(); i += 2) silent += platform::ReadLe16(h + i) == 0;
+  EXPECT_EQ(silent, 0u);
 }
 
 }  // namespace

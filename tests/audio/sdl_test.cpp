@@ -54,6 +54,8 @@ void UseDisk(const std::string& file) {
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   // Five times real time: fast, and still a real audio thread.
   setenv("SDL_DISKAUDIODELAY", "5", 1);
+  // Each device its own file's only writer: closed as soon as it is idle.
+  setenv("GARNEL_AUDIO_IDLE_MS", "0", 1);
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }

@@ -1,8 +1,11 @@
 // Period dropping on synthetic periodic signals, against values worked out
 // by hand from the windows (11025 Hz: start 200, skip 80, width 50; other
-// rates: 800, 320, 200).
+// rates: 800, 320, 200). Periods are cut where the wave rises through
+// silence, and the last part of a block is kept as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "audio/gnwav.h"
@@ -36,38 +39,50 @@ uint32_t Shorten(std::vector<uint8_t>& v, uint16_t bits, uint32_t rate) {
 }
 
 TEST(PeriodDropping, EveryOtherPeriodGoesAt11025Hz) {
-  // Peaks at 0, 100, ..., 900. First peak in 200..330 is 200. Then three
-  // rounds: drop to 300, keep 300..400; drop to 500, keep 500..600; drop to
-  // 700, keep 700..800; the next round would start at 800 > 1000 - 260.
+  // Peaks at 0, 100, ..., 900, each where the wave rises out of silence.
+  // First peak in 200..330 is 200. Then three rounds: drop 200..299, keep
+  // 300..399; drop to 500, keep 500..599; drop to 700, keep 700..799; the
+  // next round would start at 800 > 1000 - 260, and the rest of the block
+  // (800..999) goes on as it was.
   std::vector<uint8_t> x = Pulses(1000, 100);
   std::vector<uint8_t> v = x;
   uint32_t n = Shorten(v, 8, 11025);
-  ASSERT_EQ(n, 503u);
+  ASSERT_EQ(n, 700u);
   v.resize(n);
-  EXPECT_EQ(v, Cat({Slice(x, 0, 199), Slice(x, 300, 400), Slice(x, 500, 600), Slice(x, 700, 800)}));
+  EXPECT_EQ(v, Cat({Slice(x, 0, 199), Slice(x, 300, 399), Slice(x, 500, 599), Slice(x, 700, 999)}));
 }
 
-TEST(PeriodDropping, TailRunsOnUntilNearSilence) {
-  // As above, but samples 1..3 of each period sit 32 above silence: the
-  // sample at 503 (x[503] = 160) is loud, so x[800] is copied there; x[504]
-  // is silence and ends the tail.
-  std::vector<uint8_t> x = Pulses(1000, 100, true);
+TEST(PeriodDropping, PeriodsAreCutWhereTheWaveRisesThroughSilence) {
+  // Each period rises 140, 170 to its peak 200 at +2: the cuts fall at the
+  // rise (+0), not at the peak, so the kept periods meet as the wave meets
+  // itself and nothing clicks.
+  std::vector<uint8_t> x(1000, 128);
+  for (size_t i = 0; i < x.size(); i += 100) {
+    x[i] = 140;
+    x[i + 1] = 170;
+    x[i + 2] = 200;
+    x[i + 3] = 150;
+  }
   std::vector<uint8_t> v = x;
   uint32_t n = Shorten(v, 8, 11025);
-  ASSERT_EQ(n, 504u);
+  ASSERT_EQ(n, 700u);
   v.resize(n);
-  EXPECT_EQ(v, Cat({Slice(x, 0, 199), Slice(x, 300, 400), Slice(x, 500, 600), Slice(x, 700, 800), {200}}));
+  EXPECT_EQ(v, Cat({Slice(x, 0, 199), Slice(x, 300, 399), Slice(x, 500, 599), Slice(x, 700, 999)}));
+  int largest = 0;
+  for (size_t i = 1; i < v.size(); ++i) largest = std::max(largest, std::abs(int(v[i]) - int(v[i - 1])));
+  EXPECT_LE(largest, 50);  // the steps of the wave itself
 }
 
 TEST(PeriodDropping, OtherRatesUseTheWideWindows) {
   // 16000 Hz, peaks every 400: first peak in 800..1320 is 800; one round
-  // drops to 1200 and keeps 1200..1600; 1600 > 2000 - 1040 ends it.
+  // drops 800..1199 and keeps 1200..1599; 1600 > 2000 - 1040 ends it, and
+  // 1600..1999 go on as they were.
   std::vector<uint8_t> x = Pulses(2000, 400);
   std::vector<uint8_t> v = x;
   uint32_t n = Shorten(v, 8, 16000);
-  ASSERT_EQ(n, 1201u);
+  ASSERT_EQ(n, 1600u);
   v.resize(n);
-  EXPECT_EQ(v, Cat({Slice(x, 0, 799), Slice(x, 1200, 1600)}));
+  EXPECT_EQ(v, Cat({Slice(x, 0, 799), Slice(x, 1200, 1999)}));
 }
 
 TEST(PeriodDropping, ShortBlocksStayWhole) {
@@ -93,9 +108,9 @@ TEST(PeriodDropping, SixteenBitPulsesAreShortenedAfterConversion) {
     v.push_back(static_cast<uint8_t>(s ^ 0x80));
   }
   uint32_t n = Shorten(v, 16, 11025);
-  ASSERT_EQ(n, 503u);
+  ASSERT_EQ(n, 700u);
   v.resize(n);
-  EXPECT_EQ(v, Cat({Slice(x, 0, 199), Slice(x, 300, 400), Slice(x, 500, 600), Slice(x, 700, 800)}));
+  EXPECT_EQ(v, Cat({Slice(x, 0, 199), Slice(x, 300, 399), Slice(x, 500, 599), Slice(x, 700, 999)}));
 }
 
 TEST(PeriodDropping, AllZeroBlockEnds) {

@@ -19,15 +19,13 @@ class Config : public ::testing::Test {
   void SetUp() override {
     dir_ = testsupport::TempDir("config");
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    saved_ = gnconfig::Config();
     gnconfig::Config().program_directory = dir_ + "/prog";
   }
-  void TearDown() override { gnconfig::Config() = saved_; }
+  void TearDown() override { gnconfig::StartConfig(); }
   void SystemIni(const std::string& text) { testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", text); }
   void ProgramIni(const std::string& text) { testsupport::WriteFile(dir_ + "/prog/GARNEL.INI", text); }
   std::string prog() const { return dir_ + "/prog"; }
   std::string dir_;
-  gnconfig::ConfigState saved_;
 };
 
 TEST_F(Config, SystemDirectoryFileIsUsedWhenItExists) {

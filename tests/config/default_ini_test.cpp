@@ -15,17 +15,15 @@ class DefaultIni : public ::testing::Test {
   void SetUp() override {
     dir_ = testsupport::TempDir("defaultini");
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    saved_ = gnconfig::Config();
     gnconfig::Config().program_directory = dir_;
   }
-  void TearDown() override { gnconfig::Config() = saved_; }
+  void TearDown() override { gnconfig::StartConfig(); }
   int Install(const std::string& root) {
     std::string cmd = "XDG_CONFIG_HOME='" + dir_ + "/config' bash '" + std::string(GARNEL_SOURCE_DATA) +
                       "/../scripts/install-config.sh' '" + root + "' >/dev/null";
     return std::system(cmd.c_str());
   }
   std::string dir_;
-  gnconfig::ConfigState saved_;
 };
 
 TEST_F(DefaultIni, InstalledFilePointsAtTheDataRoot) {

@@ -96,7 +96,7 @@ TEST(SynthSay, OutputFileHoldsEverythingThatWasQueued) {
   size_t images = 0;
   uint64_t bytes = ImageBytes(run.trace, &images);
   EXPECT_GT(bytes, 0u);
-  if (!fs::exists(wav)) GTEST_SKIP() << "the wave player of this build writes no capture file";
+  ASSERT_TRUE(fs::exists(wav)) << "no sound file was written";
   std::string file = testsupport::ReadFile(wav);
   ASSERT_GE(file.size(), 44u);
   EXPECT_EQ(file.substr(0, 4), "RIFF");

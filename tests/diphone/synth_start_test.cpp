@@ -28,8 +28,6 @@ void Replace(const std::string& path, void (*make)(const std::string&)) {
   make(path);
 }
 
-bool TranslatorChecksFiles() { return !gntradutor::LoadLetterRules("/nonexistent/regras.rgr"); }
-
 const StartCase kCases[] = {
     {"everything present", [](const synthtest::Voice&) {}, 0, false},
     {"no letters directory", [](const synthtest::Voice& v) { fs::remove_all(v.letters); }, 1, false},
@@ -97,7 +95,6 @@ void CheckStart(bool translator_cases) {
 TEST(SynthStart, ReportsADirectoryOrDatabaseFileThatCannotBeOpened) { CheckStart(false); }
 
 TEST(SynthStart, ReportsRulesOrRespellingsThatCannotBeRead) {
-  if (!TranslatorChecksFiles()) GTEST_SKIP() << "the rule translator of this build does not read its files";
   CheckStart(true);
 }
 

@@ -122,7 +122,7 @@ TEST(TranslatorStress, MarksTheStressedVowel) {
       {"casa", "cAsa"},     {"amor", "amOr"},   {"falam", "fAlam"}, {"jovens", "jOvens"},   {"tatu", "tatU"},
       {"rainha", "raInha"}, {"saia", "sAia"},   {"ele", "Ele"},     {"sol", "sOl"},         {"mar", "mar"},
       {"bom", "bom"},       {"batom", "batOm"}, {"lapis", "lapIs"}, {"ainda", "aInda"},     {"moinho", "moInho"},
-      {"bairro", "baIrro"}, {"guia", "guIa"},   {"agua", "agUa"},   {"uruguai", "uruguaI"}, {"aqui", "aqUi"},
+      {"bairro", "baIrro"}, {"guia", "guIa"},   {"agua", "agUa"},   {"uruguai", "uruguAi"}, {"aqui", "aquI"},
       {"ruina", "rUina"},   {"feliz", "felIz"}, {"xerox", "xerOx"}, {"brb", "brb"},         {"hifen", "hifEn"},
       {"mil", "mIl"},
   };

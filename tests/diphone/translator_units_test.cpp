@@ -41,7 +41,7 @@ std::string Join(const std::set<std::string>& s, size_t max = 40) {
 
 TEST(TranslatorUnits, EveryUnitOfTheWordListIsInTheUnitList) {
   std::ifstream words(kWordList);
-  if (!words) GTEST_SKIP() << kWordList << " is not installed";
+  ASSERT_TRUE(words) << kWordList << " is not installed: scripts/setup.sh installs wbrazilian";
   ASSERT_TRUE(gntradutor::LoadLetterRules(kData + "/regras.rgr"));
   ASSERT_TRUE(gntradutor::LoadWordExceptions(kData + "/portug.exc"));
 

@@ -32,11 +32,11 @@ const Row kWords[] = {
     // c, ç, ch
     {"casa", "[ k/A/ z/a]"},
     {"cidade", "[ s/i/ d/A/ dj/i]"},
-    {"açúcar", "[a/ s/u/ k/a/rr]"},
+    {"açúcar", "[a/ s/U/ k/a/rr]"},
     {"moça", "[ m/O^/ s/a]"},
     {"chave", "[ x/A/ v/i]"},
     {"cachorro", "[ k/a/ x/O^/ rr/u]"},
-    {"coração", "[ k/o^/ r/a/ s/a~w]"},
+    {"coração", "[ k/o^/ r/a/ s/A~w]"},
     // g, gu, j
     {"gato", "[ g/A/ t/u]"},
     {"gelo", "[ j/E^/ l/u]"},
@@ -44,8 +44,8 @@ const Row kWords[] = {
     {"guerra", "[ g/E/ rr/a]"},
     {"guitarra", "[ g/i/ t/A/ rr/a]"},
     {"igual", "[i/ gw/A/w]"},
-    {"água", "[a/ gw/a]"},
-    {"d'água", "[ d/a/ gw/a]"},
+    {"água", "[A/ gw/a]"},
+    {"d'água", "[ d/A/ gw/a]"},
     {"jeito", "[ j/E^/y/ t/u]"},
     // qu
     {"quando", "[ kw/A~/ d/u]"},
@@ -69,14 +69,14 @@ const Row kWords[] = {
     {"nascer", "[ n/a/ s/E^/rr]"},
     {"fazer", "[ f/a/ z/E^/rr]"},
     {"luz", "[ l/u/s]"},
-    {"xícara", "[ x/i/ k/a/ r/a]"},
+    {"xícara", "[ x/I/ k/a/ r/a]"},
     {"caixa", "[ k/A/y/ x/a]"},
     {"enxame", "[e~/ x/A/ m/i]"},
     {"exame", "[e^/ z/A/ m/i]"},
-    {"táxi", "[ t/a/ ks/i]"},
-    {"próximo", "[ p/r/o/ s/i/ m/u]"},
+    {"táxi", "[ t/A/ ks/i]"},
+    {"próximo", "[ p/r/O/ s/i/ m/u]"},
     {"texto", "[ t/E^/s/ t/u]"},
-    {"exceção", "[e^// s/e^/ s/a~w]"},
+    {"exceção", "[e^// s/e^/ s/A~w]"},
     // lh, nh
     {"filho", "[ f/I/ ly/u]"},
     {"trabalho", "[ t/r/a/ b/A/ ly/u]"},
@@ -90,21 +90,21 @@ const Row kWords[] = {
     {"bom dia", "[ b/o~][ dj/I /a]"},
     {"sim", "[ s/i~]"},
     {"falam", "[ f/A/ l/a~w]"},
-    {"também", "[ t/a~/ b/e~y]"},
+    {"também", "[ t/a~/ b/E~y]"},
     {"homens", "[/O/ m/e~y/s]"},
-    {"irmã", "[i/rr/ m/a~]"},
-    {"mão", "[ m/a~w]"},
-    {"pães", "[ p/a~y/s]"},
-    {"limões", "[ l/i/ m/o~y/s]"},
+    {"irmã", "[i/rr/ m/A~]"},
+    {"mão", "[ m/A~w]"},
+    {"pães", "[ p/A~y/s]"},
+    {"limões", "[ l/i/ m/O~y/s]"},
     {"muito obrigado", "[ m/U~/y/ t/u][o^/ b/r/i/ g/A/ d/u]"},
     {"muitas", "[ m/U~/y/ t/a/s]"},
-    {"não", "[ n/a~w]"},
+    {"não", "[ n/A~w]"},
     // l at the end of a syllable
     {"Brasil", "[ b/r/a/ z/I/w]"},
     {"papel", "[ p/a/ p/E/w]"},
     {"sol", "[ s/O/w]"},
     {"azul", "[a/ z/U/w]"},
-    {"útil", "[u/ tch/i/w]"},
+    {"útil", "[U/ tch/i/w]"},
     // t and d before an i sound, final e and o
     {"tia", "[ tch/I /a]"},
     {"noite", "[ n/O^/y/ tch/i]"},
@@ -115,18 +115,18 @@ const Row kWords[] = {
     {"psicologia", "[ pi/ s/i/ k/o^/ l/o^/ j/I /a]"},
     {"tudo bem", "[ t/U/ d/u][ b/e~y]"},
     // open and closed e and o
-    {"café", "[ k/a/ f/e]"},
-    {"você", "[ v/o^/ s/e^]"},
-    {"avó", "[a/ v/o]"},
-    {"avô", "[a/ v/o^]"},
-    {"três", "[ t/r/e^/s]"},
-    {"céu", "[ s/e/w]"},
+    {"café", "[ k/a/ f/E]"},
+    {"você", "[ v/o^/ s/E^]"},
+    {"avó", "[a/ v/O]"},
+    {"avô", "[a/ v/O^]"},
+    {"três", "[ t/r/E^/s]"},
+    {"céu", "[ s/E/w]"},
     {"meu", "[ m/E^/w]"},
     {"ela", "[E/ l/a]"},
     {"ele", "[E^/ l/i]"},
-    {"até logo", "[a/ t/e][ l/O/ g/u]"},
+    {"até logo", "[a/ t/E][ l/O/ g/u]"},
     {"escola", "[i/s/ k/O/ l/a]"},
-    {"voz", "[ v/o/s]"},
+    {"voz", "[ v/O/s]"},
     {"vozes", "[ v/O/ z/i/s]"},
     {"forma", "[ f/O/rr/ m/a]"},
     {"costas", "[ k/O/s/ t/a/s]"},
@@ -140,8 +140,8 @@ const Row kWords[] = {
     {"bicicleta", "[ b/i/ s/i/ k/l/E/ t/a]"},
     {"exceto", "[e^// s/E/ t/u]"},
     {"extra", "[E^/s/ t/r/a]"},
-    {"Enter não altera", "[E~/ t/e^/rr][ n/a~w][a/w/ t/E/ r/a]"},
-    {"Ok", "[o/ k/E^/y]"},
+    {"Enter não altera", "[E~/ t/e^/rr][ n/A~w][a/w/ t/E/ r/a]"},
+    {"Ok", "[O/ k/E^/y]"},
     {"resposta", "[ rr/e^/s/ p/O/s/ t/a]"},
     {"chefe", "[ x/E/ f/i]"},
     {"colega", "[ k/o^/ l/E/ g/a]"},
@@ -178,19 +178,45 @@ const Row kWords[] = {
     // diphthongs and vowels apart
     {"dois", "[ d/O^/y/s]"},
     {"pouco", "[ p/O^/ k/u]"},
-    {"papéis", "[ p/a/ p/e/y/s]"},
-    {"herói", "[/e^/ r/o/y]"},
+    {"papéis", "[ p/a/ p/E/y/s]"},
+    {"herói", "[/e^/ r/O/y]"},
     {"rua", "[ rr/U /a]"},
-    {"saúde", "[ s/a /u/ dj/i]"},
-    {"país", "[ p/a /i/s]"},
+    {"saúde", "[ s/a /U/ dj/i]"},
+    {"país", "[ p/a /I/s]"},
     {"sair", "[ s/a /I/rr]"},
     {"praia", "[ p/r/A/ y/a]"},
     // h
     {"hoje", "[/O^/ j/i]"},
     {"hotel", "[/o^/ t/E/w]"},
+    // a written accent shows the stress
+    {"sábia sabiá", "[ s/A/ b/i /a][ s/a/ b/i /A]"},
+    {"público", "[ p/U/ b/l/i/ k/u]"},
+    {"está fácil", "[i/s/ t/A][ f/A/ s/i/w]"},
+    {"órfão órgãos", "[O/rr/ f/a~w][O/rr/ g/a~/s]"},
+    // the u of -que, -gue is silent: the stress stays one syllable back
+    {"parque ataque clique", "[ p/A/rr/ k/i][a/ t/A/ k/i][ k/l/I/ k/i]"},
+    {"ceguem parques", "[ s/E^/ g/e~y][ p/A/rr/ k/i/s]"},
+    {"porque", "[ p/o^/rr/ k/E^]"},
+    // open e and o the spelling does not show
+    {"famosa famosos", "[ f/a/ m/O/ z/a][ f/a/ m/O/ z/u/s]"},
+    {"famoso esposa", "[ f/a/ m/O^/ z/u][i/s/ p/O^/ z/a]"},
+    {"tecle efe golpe", "[ t/E/ k/l/i][E/ f/i][ g/O/w/ p/i]"},
+    {"norma biblioteca interessa", "[ n/O/rr/ m/a][ b/i/ b/l/i /o^/ t/E/ k/a][i~/ t/e^/ r/E/ s/a]"},
+    // x
+    {"hexágono máximo", "[/e^/ z/A/ g/o^/ n/u][ m/A/ s/i/ m/u]"},
+    {"axioma inexistente", "[a/ ks/i /O^/ m/a][i/ n/e^/ z/i/s/ t/E~/ tch/i]"},
+    {"bióxido boxe aproximar", "[ b/i /O/ ks/i/ d/u][ b/O/ ks/i][a/ p/r/o^/ s/i/ m/A/rr]"},
+    // the u after q and g that is said, with and without the diaeresis
+    {"lingüística linguística", "[ l/i~/ gw/I/s/ tch/i/ k/a][ l/i~/ gw/I/s/ tch/i/ k/a]"},
+    {"seqüestro sequestro", "[ s/e^/ kw/E^/s/ t/r/u][ s/e^/ kw/E^/s/ t/r/u]"},
+    {"tranquilo", "[ t/r/a~/ kw/I/ l/u]"},
+    // acronyms and loanwords
+    {"ONU USB", "[O/ n/u][u/ /E/ s/i/ b/E^]"},
+    {"PDF", "[ /_p][ /_d][ /_f]"},
+    {"mail mouse site", "[ m/E^/y/w][ m/A/w/ z/i][ s/A/y/ tch/i]"},
     // spelled and punctuated
     {"CPF", "[ /_c][ /_p][ /_f]"},
-    {"sim, não.", "[ s/i~][ /_,][ n/a~w][ /_.]"},
+    {"sim, não.", "[ s/i~][ /_,][ n/A~w][ /_.]"},
 };
 
 TEST_F(TranslatorRealRules, OrdinaryWordsSayWhatBraziliansSay) {
@@ -207,7 +233,7 @@ TEST(TranslateTool, PrintsThePhonemeText) {
   o.timeout_s = 30;
   testsupport::Run run = testsupport::RunProgram(o);
   EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
-  EXPECT_EQ(run.stdout_text, "[ b/o~][ dj/I /a][ /_,][ v/o^/ s/e^]\n");
+  EXPECT_EQ(run.stdout_text, "[ b/o~][ dj/I /a][ /_,][ v/o^/ s/E^]\n");
 }
 
 TEST(TranslateTool, SaysWhichFileItCannotRead) {

@@ -302,34 +302,51 @@ TEST_F(EditFieldTest, CopyWithSelectionTakesSelectedOnly) {
   EXPECT_EQ(Clipboard(), "def");
 }
 
-TEST_F(EditFieldTest, PasteReplacesSelectionUpToLineEnd) {
-  fieldtest::Schedule({"clipboard xyz\\r\\nmais", "key End", "key Left shift", "key Left shift", "key Left shift",
-                       "key V ctrl", "key Enter"});
-  std::string text = "abc def";
-  gnedit::EditField(text, 1, 5, true, 40, 20);
-  EXPECT_EQ(text, "abc xyz");
-}
-
-TEST_F(EditFieldTest, ShiftInsertPastesAtCursor) {
-  fieldtest::Schedule({"clipboard 12", "key Right", "key Insert shift", "key Enter"});
-  std::string text = "ab";
-  gnedit::EditField(text, 1, 5, true, 40, 20);
-  EXPECT_EQ(text, "a12b");
-}
-
-TEST_F(EditFieldTest, PasteAsFirstKeyReplacesContent) {
-  fieldtest::Schedule({"clipboard novo", "key V ctrl", "key Enter"});
-  std::string text = "velho texto";
-  gnedit::EditField(text, 1, 5, true, 40, 20);
-  EXPECT_EQ(fieldtest::Only(fieldtest::NewTrace(), kHeard), (std::vector<std::string>{"click", "click"}));
-  EXPECT_EQ(text, "novo");
-}
-
-TEST_F(EditFieldTest, PasteIsCutToFieldLength) {
-  fieldtest::Schedule({"clipboard 123456789", "key End", "key V ctrl", "key Enter"});
-  std::string text = "ab";
-  gnedit::EditField(text, 1, 5, true, 40, 5);
-  EXPECT_EQ(text, "ab123");
+TEST_F(EditFieldTest, PasteTakesTheFirstLineOfTheClipboard) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> script;
+    std::string text;
+    int32_t max_length;
+    std::string want;
+    std::vector<std::string> heard;  // empty: not looked at
+  } rows[] = {
+      {"in place of the selection, up to the line end",
+       {"clipboard xyz\\r\\nmais", "key End", "key Left shift", "key Left shift", "key Left shift", "key V ctrl",
+        "key Enter"},
+       "abc def",
+       20,
+       "abc xyz",
+       {}},
+      {"Shift+Insert at the cursor",
+       {"clipboard 12", "key Right", "key Insert shift", "key Enter"},
+       "ab",
+       20,
+       "a12b",
+       {}},
+      {"as the first key, in place of the content",
+       {"clipboard novo", "key V ctrl", "key Enter"},
+       "velho texto",
+       20,
+       "novo",
+       {"click", "click"}},
+      {"cut to the field's length",
+       {"clipboard 123456789", "key End", "key V ctrl", "key Enter"},
+       "ab",
+       5,
+       "ab123",
+       {}},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    fieldtest::Schedule(r.script);
+    std::string text = r.text;
+    gnedit::EditField(text, 1, 5, true, 40, r.max_length);
+    if (!r.heard.empty()) {
+      EXPECT_EQ(fieldtest::Only(fieldtest::NewTrace(), kHeard), r.heard) << r.what;
+    }
+    EXPECT_EQ(text, r.want) << r.what;
+  }
 }
 
 TEST_F(EditFieldTest, SelectionIsShownOnGreyBackground) {

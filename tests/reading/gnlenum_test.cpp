@@ -31,14 +31,18 @@ TEST(NumberToWords, Table) {
       {1000, "mil "},
       {1001, "mil e um"},
       {1100, "mil e cem"},
-      {1234, "mil e duzentos e trinta e quatro"},
+      {1234, "mil duzentos e trinta e quatro"},
+      {1200, "mil e duzentos"},
+      {1101, "mil cento e um"},
+      {1001000, "um milh\xe3o e mil "},
+      {1001001, "um milh\xe3o mil e um"},
       {2000, "dois mil "},
       {21000, "vinte e um mil "},
       {1000000, "um milh\xe3o "},
       {2500000,
        "dois milh\xf5"
        "es e quinhentos mil "},
-      {999999, "novecentos e noventa e nove mil e novecentos e noventa e nove"},
+      {999999, "novecentos e noventa e nove mil novecentos e noventa e nove"},
       {1000001, "um milh\xe3o e um"},
       {2000000000,
        "dois bilh\xf5"
@@ -46,10 +50,76 @@ TEST(NumberToWords, Table) {
       {2147483647,
        "dois bilh\xf5"
        "es cento e quarenta e sete milh\xf5"
-       "es quatrocentos e oitenta e tres mil e "
+       "es quatrocentos e oitenta e tres mil "
        "seiscentos e quarenta e sete"},
   };
   for (const Row& r : rows) EXPECT_EQ(NumberToWords(r.n), r.words) << r.n;
+}
+
+// The grammatical rule written another way: a number is its thousands and
+// the rest, and "e" stands between them only when the rest is below one
+// hundred or a whole hundred.
+std::string Below1000(int n) {
+  static const char* units[] = {"", "um", "dois", "tres", "quatro", "cinco", "seis", "sete", "oito", "nove"};
+  static const char* teens[] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
+                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+  static const char* tens[] = {"",          "",         "vinte",   "trinta",  "quarenta",
+                               "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
+  static const char* hundreds[] = {"",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
+                                   "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
+  if (n == 100) return "cem";
+  if (n >= 100) return n % 100 == 0 ? hundreds[n / 100] : std::string(hundreds[n / 100]) + " e " + Below1000(n % 100);
+  if (n >= 20) return n % 10 == 0 ? tens[n / 10] : std::string(tens[n / 10]) + " e " + units[n % 10];
+  if (n >= 10) return teens[n - 10];
+  return units[n];
+}
+
+std::string SaidAsInBrazil(int n) {
+  if (n == 1000000) return "um milh\xe3o";
+  if (n < 1000) return n == 0 ? "zero" : Below1000(n);
+  int thousands = n / 1000, rest = n % 1000;
+  std::string head = thousands == 1 ? "mil" : Below1000(thousands) + " mil";
+  if (rest == 0) return head;
+  return head + (rest < 100 || rest % 100 == 0 ? " e " : " ") + Below1000(rest);
+}
+
+TEST(NumberToWords, EveryNumberUpToAMillionAsABrazilianSaysIt) {
+  size_t wrong = 0;
+  for (int n = 1; n <= 1000000; ++n) {
+    std::string got = NumberToWords(n);
+    if (!got.empty() && got.back() == ' ') got.pop_back();  // a scale word keeps its blank
+    if (got != SaidAsInBrazil(n) && ++wrong <= 10) ADD_FAILURE() << n << ": " << got << " / " << SaidAsInBrazil(n);
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+TEST(OrdinalToWords, Table) {
+  struct Row {
+    int32_t n;
+    int gender;
+    const char* words;
+  } rows[] = {
+      {1, 0, "primeiro"},
+      {2, 1, "segunda"},
+      {13, 0,
+       "d\xe9"
+       "cimo terceiro"},
+      {21, 0, "vig\xe9simo primeiro"},
+      {21, 1, "vig\xe9sima primeira"},
+      {100, 0, "cent\xe9simo"},
+      {342, 1, "trecent\xe9sima quadrag\xe9sima segunda"},
+      {1000, 0, "mil\xe9simo"},
+      {1001, 1, "mil\xe9sima primeira"},
+      {2000, 0, "dois mil\xe9simo"},
+      {0, 0, ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(gnlenum::OrdinalToWords(r.n, r.gender), r.words) << r.n;
+  using V = std::vector<std::string>;
+  EXPECT_EQ(gnlenum::ClipNames("d\xe9"
+                               "cima terceira",
+                               0),
+            (V{"_10a.wav", "_3a.wav"}));
+  EXPECT_EQ(gnlenum::ClipNames("mil\xe9simo noningent\xe9simo", 0), (V{"_1000o.wav", "_900o.wav"}));
 }
 
 TEST(ClipNames, FoldingCutAndGender) {
@@ -79,13 +149,12 @@ class PlayWords : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testsupport::TempDir("letras");
-    saved_ = gnwin::Clips();
     gnwin::Clips().letters = dir_ + "/";
     gnlenum::Reader().play = [this](const uint8_t* image) { Played(image); };
   }
   void TearDown() override {
     gnlenum::ResetReader();
-    gnwin::Clips() = saved_;
+    gnwin::ResetClips();
   }
   void Clip(const std::string& word, uint8_t value, size_t samples) {
     std::string file(44, 'H');
@@ -109,7 +178,6 @@ class PlayWords : public ::testing::Test {
     buffers_.push_back(clips);
   }
   std::string dir_;
-  gnwin::ClipDirs saved_;
   std::map<uint8_t, std::string> names_;
   std::vector<std::vector<std::string>> buffers_;
 };
@@ -175,7 +243,7 @@ TEST_F(PlayWords, MissingClipIsSkippedAndNothingPlaysWithoutClips) {
 }
 
 TEST_F(PlayWords, ClipsBeyondTheBufferArePlayedInParts) {
-  // 999999: novecentos e noventa e nove mil e novecentos e noventa e nove
+  // 999999: novecentos e noventa e nove mil novecentos e noventa e nove
   Clip("novecen", 1, 9000);
   Clip("e", 2, 2000);
   Clip("noventa", 3, 8000);
@@ -183,7 +251,7 @@ TEST_F(PlayWords, ClipsBeyondTheBufferArePlayedInParts) {
   Clip("mil", 5, 6000);
   gnlenum::PlayWords(NumberToWords(999999), 0);
   EXPECT_EQ(buffers_, (Buffers{{"novecen:9000", "e:2000", "noventa:8000", "e:2000", "nove:7000"},
-                               {"mil:6000", "e:2000", "novecen:9000", "e:2000", "noventa:8000", "e:2000"},
+                               {"mil:6000", "novecen:9000", "e:2000", "noventa:8000", "e:2000"},
                                {"nove:7000"}}));
 }
 

@@ -22,7 +22,7 @@ TEST(NumWordsTool, PrintsTheWords) {
       {"0", "zero\n"},
       {"1000", "mil \n"},
       {"2500000", "dois milhões e quinhentos mil \n"},
-      {"1234", "mil e duzentos e trinta e quatro\n"},
+      {"1234", "mil duzentos e trinta e quatro\n"},
   };
   for (const Row& r : rows) {
     testsupport::Run run = NumWords({r.n});

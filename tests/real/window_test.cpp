@@ -185,10 +185,7 @@ class RealWindowTest : public ::testing::Test {
     // A window that went away between two requests is no failure here.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     std::string why;
-    if (!x_.Start(&why)) {
-      if (FindProgram("Xvfb").empty()) GTEST_SKIP() << why;
-      FAIL() << why;
-    }
+    if (!x_.Start(&why)) FAIL() << why;
     if (FindProgram("xdotool").empty()) FAIL() << "xdotool is not installed";
   }
   void TearDown() override {

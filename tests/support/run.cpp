@@ -34,7 +34,10 @@ void WriteFile(const std::string& path, const std::string& content) {
   out << content;
 }
 
-std::string Bin(const std::string& program) { return std::string(GARNEL_BIN_DIR) + "/" + program; }
+std::string Bin(const std::string& program) {
+  if (!program.empty() && program[0] == '/') return program;  // a system program by its full path
+  return std::string(GARNEL_BIN_DIR) + "/" + program;
+}
 
 std::string TempDir(const std::string& tag) {
   static std::atomic<int> counter{0};

@@ -44,6 +44,12 @@ std::vector<std::string> PlayableClips() {
         "_Quarta", "_Quinta", "_Sexta",  "_Sabado",  "_Janeiro", "_Feverei", "_Marco",   "_Abril",   "_Maio",
         "_Junho",  "_Julho",  "_Agosto", "_Setembr", "_Outubro", "_Novembr", "_Dezembr"})
     names.push_back(n);
+  // Ordinals: by value and ending (décimo is _10o, terceira _3a).
+  for (int scale : {1, 10, 100})
+    for (int d = 1; d <= 9; ++d)
+      for (const char* e : {"o", "a"}) names.push_back("_" + std::to_string(d * scale) + e);
+  names.push_back("_1000o");
+  names.push_back("_1000a");
   return names;
 }
 
@@ -304,6 +310,65 @@ TEST_F(VoiceData, SyllablesAndClipsAreEquallyLoud) {
   std::sort(clips.begin(), clips.end());
   double u = units[units.size() / 2], c = clips[clips.size() / 2];
   EXPECT_LT(std::max(u, c) / std::min(u, c), 1.25) << "syllables " << u << ", clips " << c;
+}
+
+double Db(double rms_of_128) { return 20 * std::log10(std::max(rms_of_128, 1e-3) / 128.0); }
+
+double Rms(const std::vector<uint8_t>& s, size_t from, size_t to) {
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = from; i < to && i < s.size(); ++i, ++n) sum += (s[i] - 128.0) * (s[i] - 128.0);
+  return n ? std::sqrt(sum / double(n)) : 0;
+}
+
+// The fricatives and the strong r once sank to 28 dB and more under the
+// vowels (espeak-ng's own rendering of "fa" has its f some 22 to 27 dB down,
+// and 8 bits leave such a sound one step wide).
+TEST_F(VoiceData, ConsonantsKeepTheirWeightBesideTheVowels) {
+  for (int speed = 1; speed <= 5; ++speed) {
+    std::string base = kDiphones + "/" + voicebuild::DatabaseName(speed);
+    std::string dif = testsupport::ReadFile(base + ".DIF");
+    std::map<std::string, std::vector<uint8_t>> units;
+    for (const Unit& u : ReadIndex(base + ".IND"))
+      units[u.name].assign(dif.begin() + u.offset, dif.begin() + u.offset + u.length);
+    double vowel = Db(Rms30(units["$A"]));
+    for (const char* name : {"$FA", "$FO", "$SA", "$XA", "$VA", "$ZA", "$JA"}) {
+      const std::vector<uint8_t>& s = units[name];
+      ASSERT_FALSE(s.empty()) << name;
+      // Its consonant: the first 25 ms after the edge.
+      double consonant = Db(Rms(s, 22, 22 + 275));
+      EXPECT_GT(consonant, Db(Rms30(s)) - 24) << name << " at speed " << speed;
+    }
+    for (const char* name : {"$F", "$S", "$X", "$RR"}) {
+      double level = Db(Rms30(units[name]));
+      std::printf("velocidade %d: %s %.1f dBFS (vogal %.1f)\n", speed, name, level, vowel);
+      EXPECT_GT(level, vowel - 24) << name << " at speed " << speed;
+    }
+  }
+}
+
+// Units are concatenated as they are: each one begins and ends at silence,
+// with no stretch of silence of its own.
+TEST_F(VoiceData, UnitsStartAndEndAtSilenceWithoutSilenceOfTheirOwn) {
+  for (int speed = 1; speed <= 5; ++speed) {
+    std::string base = kDiphones + "/" + voicebuild::DatabaseName(speed);
+    std::string dif = testsupport::ReadFile(base + ".DIF");
+    std::vector<std::string> bad;
+    for (const Unit& u : ReadIndex(base + ".IND")) {
+      std::vector<uint8_t> s(dif.begin() + u.offset, dif.begin() + u.offset + u.length);
+      if (s.empty()) continue;
+      size_t lead = 0, tail = 0;
+      while (lead < s.size() && std::abs(s[lead] - 128) <= 1) ++lead;
+      while (tail < s.size() && std::abs(s[s.size() - 1 - tail] - 128) <= 1) ++tail;
+      bool edges = std::abs(s.front() - 128) <= 2 && std::abs(s.back() - 128) <= 2;
+      if (!edges || lead > 33 || tail > 33)
+        bad.push_back(u.name + " (" + std::to_string(int(s.front()) - 128) + ".." +
+                      std::to_string(int(s.back()) - 128) + ", " + std::to_string(lead) + "+" + std::to_string(tail) +
+                      " quiet)");
+    }
+    EXPECT_TRUE(bad.empty()) << "speed " << speed << ": " << bad.size() << " units, first "
+                             << (bad.empty() ? "" : bad.front());
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class ClipTexts : public ::testing::Test {
                espeak_SetVoiceByName("pt-br") == EE_OK;
   }
   void SetUp() override {
-    if (!started_) GTEST_SKIP() << "espeak-ng does not start here";
+    ASSERT_TRUE(started_) << "espeak-ng with its pt-br voice does not start here";
     std::string error;
     ASSERT_TRUE(voicebuild::ReadClipTable(kData + "/clips.tsv", &clips_, &error)) << error;
     for (const auto& c : clips_) text_[c.name] = c.text;

@@ -91,4 +91,18 @@ TEST_F(Speeds, EveryPieceIsHeardAtEverySpeed) {
     }
 }
 
+// Numbers and clips are made faster too at the two fast speeds: their
+// recordings from rapido/ are played, not the ones of the slower speeds.
+TEST_F(Speeds, NumbersAndClipsAreFasterAtTheFastSpeeds) {
+  for (const char* piece : {"1234", "999999", "A", "@"}) {
+    double at3 = LoudMs(Say(piece, 3));
+    for (int speed : {4, 5}) {
+      double t = LoudMs(Say(piece, speed));
+      std::printf("\"%s\": velocidade 3 %.0f ms, velocidade %d %.0f ms\n", piece, at3, speed, t);
+      EXPECT_LT(t, 0.85 * at3) << '"' << piece << "\" at speed " << speed;
+      EXPECT_GT(t, 0.3 * at3) << '"' << piece << "\" at speed " << speed;
+    }
+  }
+}
+
 }  // namespace

@@ -112,7 +112,7 @@ size_t NoiseOf(const std::string& text) {
 TEST(WordList, NoUnitOfAnyWordFallsThroughToNoise) {
   ASSERT_TRUE(fs::exists(kRoot + "/som/.voicebuild-stamp")) << "build the voice-data target (make) first";
   ASSERT_TRUE(fs::exists(kWordList)) << "install wbrazilian (scripts/setup.sh)";
-  if (!fs::exists(std::string(GARNEL_SOURCE_DATA) + "/regras.rgr")) GTEST_SKIP() << "no rules file in data/ yet";
+  ASSERT_TRUE(fs::exists(std::string(GARNEL_SOURCE_DATA) + "/regras.rgr")) << "no rules file in data/";
   platform::Options o;
   o.headless = true;
   o.want_window = false;

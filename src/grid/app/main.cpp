@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "grid/tavrim18.h"
 #include "platform/cli.h"
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  gnconfig::StartConfig();
   platform::Options opts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrim18: %s\n", error.c_str());
     return 1;
   }
+  gncrt::StartConsole();
   gncrt::BindStandardFiles();
   tavrim18::Run();
 }

@@ -236,6 +236,18 @@ class CaptureOut final : public WaveOut {
   }
 
   bool OpenFile(const std::string& path) { return wav_.Open(path); }
+  // A clean start: closed, nothing playing, nothing logged, one device;
+  // whether it records is the caller's choice, made before.
+  void Restart() {
+    open_ = false;
+    format_ = WaveFormat{};
+    queue_.clear();
+    stream_start_ = stream_bytes_ = 0;
+    const bool record = log_.record;
+    log_ = CaptureLog{};
+    log_.record = record;
+    names_ = {"Captura virtual"};
+  }
   void FinishFile() { wav_.Flush(); }
   CaptureLog& GetLog() { return log_; }
   void SetNames(const std::vector<std::string>& n) { names_ = n; }
@@ -293,6 +305,7 @@ CaptureOut& Device() {
 }  // namespace
 
 WaveOut* InstallCapture(const std::string& wav_out, std::string* error) {
+  Device().Restart();
   if (!Device().OpenFile(wav_out)) {
     if (error) *error = "n\xc3\xa3o foi poss\xc3\xadvel criar o arquivo de som " + wav_out;
     return nullptr;

@@ -33,8 +33,8 @@ struct CaptureLog {
   int fail_unprepare = 0;
 };
 
-// The device installed for headless runs; wav_out empty: no file (a file
-// already being written is closed).
+// The device installed for headless runs, from a clean start; wav_out
+// empty: no file (a file already being written is closed).
 WaveOut* InstallCapture(const std::string& wav_out, std::string* error = nullptr);
 CaptureLog& Capture();
 // Empties the log and its knobs; whether it records stays as it was.

@@ -15,7 +15,7 @@ struct Clock {
   int64_t wall_ms_at_start = 0;  // local time at virtual time 0, in ms
 };
 
-Clock& K() {
+Clock& TheClock() {
   static Clock k;
   return k;
 }
@@ -23,7 +23,7 @@ Clock& K() {
 }  // namespace
 
 uint64_t Schedule(uint64_t at_ms, std::function<void()> fn) {
-  Clock& k = K();
+  Clock& k = TheClock();
   uint64_t id = k.next_seq++;
   if (at_ms < k.now) at_ms = k.now;
   k.events.emplace(std::make_pair(at_ms, id), std::move(fn));
@@ -31,7 +31,7 @@ uint64_t Schedule(uint64_t at_ms, std::function<void()> fn) {
 }
 
 void Cancel(uint64_t id) {
-  Clock& k = K();
+  Clock& k = TheClock();
   for (auto it = k.events.begin(); it != k.events.end(); ++it) {
     if (it->first.second == id) {
       k.events.erase(it);
@@ -40,13 +40,13 @@ void Cancel(uint64_t id) {
   }
 }
 
-uint64_t Now() { return K().now; }
+uint64_t Now() { return TheClock().now; }
 
-void ResetClock() { K() = Clock{}; }
+void ResetClock() { TheClock() = Clock{}; }
 
 namespace {
 void RunFirst() {
-  Clock& k = K();
+  Clock& k = TheClock();
   auto it = k.events.begin();
   k.now = it->first.first;
   std::function<void()> fn = std::move(it->second);
@@ -56,7 +56,7 @@ void RunFirst() {
 }  // namespace
 
 bool RunNext() {
-  Clock& k = K();
+  Clock& k = TheClock();
   if (k.events.empty()) return false;
   // Everything due at that moment happens together: keys typed at one
   // time arrive as one burst.
@@ -66,17 +66,17 @@ bool RunNext() {
 }
 
 void AdvanceTo(uint64_t to_ms) {
-  Clock& k = K();
+  Clock& k = TheClock();
   while (!k.events.empty() && k.events.begin()->first.first <= to_ms) RunFirst();
   if (to_ms > k.now) k.now = to_ms;
 }
 
 void SetWallClock(int64_t epoch_seconds_local) {
-  Clock& k = K();
+  Clock& k = TheClock();
   // Whole milliseconds: a clock set between two seconds must not run ahead.
   k.wall_ms_at_start = epoch_seconds_local * 1000 - static_cast<int64_t>(k.now);
 }
 
-int64_t WallClockMsAtStart() { return K().wall_ms_at_start; }
+int64_t WallClockMsAtStart() { return TheClock().wall_ms_at_start; }
 
 }  // namespace platform::headless

@@ -12,9 +12,11 @@ namespace platform::headless {
 uint64_t Schedule(uint64_t at_ms, std::function<void()> fn);
 void Cancel(uint64_t id);
 uint64_t Now();
-// Back to time 0 with nothing scheduled (tests and fuzzing).
+
+// Time back to 0 with nothing scheduled.
 void ResetClock();
 
+// A clean start (clock, window, clipboard), then the script's events.
 bool Start(const std::string& script_path, std::string* error);
 // Moves time to the next scheduled moment and runs every event due then;
 // false when nothing

@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/surface.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -125,6 +126,9 @@ void SplitCommand(const std::string& line, std::string* cmd, std::string* rest) 
 }  // namespace
 
 bool Start(const std::string& script_path, std::string* error) {
+  ResetClock();
+  ResetMemory();
+  EmptyMemoryClipboard();
   // A fixed default date keeps runs repeatable.
   int64_t start_epoch = 0;
   ParseClock("2024-01-01 12:00:00", &start_epoch);

@@ -11,6 +11,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
+#include "platform/sdl/audio.h"
 #include "platform/sdl/sdl_parts.h"
 #include "platform/surface.h"
 
@@ -77,7 +78,10 @@ class RealSource final : public Backend {
     SDL_PushEvent(&e);
   }
 
-  void Stop() override {}
+  // The end of the program: the last sound is heard to its end.
+  void Stop() override {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) sdl::ShutdownWaveOut();
+  }
 
  private:
   std::atomic<bool> video_{false};

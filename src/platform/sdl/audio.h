@@ -14,9 +14,20 @@ namespace platform::sdl {
 bool AudioReady();
 
 WaveOut* AudioWaveOut();
+// Opens the wave output's device for clip sound and leaves it waiting for
+// the first sound; false when no device opens.
+bool ProbeWaveOut();
+// Plays out what the device holds and closes it (the program's end).
+void ShutdownWaveOut();
 // Steady-clock nanoseconds at which the callback began copying the block
 // most recently started (for the latency benchmark).
 int64_t LastBlockStartNs();
+// The same for the first block played since the start or since
+// ForgetFirstBlock, and the time of the last reset (a key's cut), for the
+// tests on a real sound server.
+int64_t FirstBlockStartNs();
+void ForgetFirstBlock();
+int64_t LastResetNs();
 SoundLoop* AudioSoundLoop();
 
 }  // namespace platform::sdl

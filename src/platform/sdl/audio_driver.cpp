@@ -34,28 +34,12 @@ class QuietStderr {
   int saved_;
 };
 
-void Silent(void*, Uint8* out, int len) { SDL_memset(out, 0x80, static_cast<size_t>(len)); }
-
-// A machine without a sound card often lists a driver whose devices never
-// open; only an open that works tells.
-bool DeviceOpens() {
-  SDL_AudioSpec want{};
-  want.freq = 11025;
-  want.format = AUDIO_U8;
-  want.channels = 1;
-  want.samples = 256;
-  want.callback = Silent;
-  SDL_AudioSpec have{};
-  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (dev == 0) return false;
-  SDL_CloseAudioDevice(dev);
-  return true;
-}
-
 bool Start() {
   {
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && DeviceOpens()) return true;
+    // A machine without a sound card often lists a driver whose devices
+    // never open; only an open that works tells.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && ProbeWaveOut()) return true;
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (SDL_AudioInit("dummy") == 0) {

@@ -1,13 +1,22 @@
 // The wave output on an SDL audio device. The callback plays the queued
-// blocks in order. A block counts as done one callback after its last byte
-// was handed to SDL, when that buffer has been consumed: closing the device
-// at "done" must not cut the end of the sound.
+// blocks in order, and a block is done as soon as its last byte is handed to
+// SDL, so the next sound can be queued behind it with no gap.
+//
+// Closing an SDL device blocks for about 50 ms on a sound server, so a close
+// only ends the stream: the device stays open, playing silence, for the next
+// sound of the same format, and is really closed at a format change, after
+// GARNEL_AUDIO_IDLE_MS (default 2000) of silence, and at the end. A real
+// close first lets SDL play what it already holds.
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -17,6 +26,20 @@ namespace platform::sdl {
 namespace {
 
 std::atomic<int64_t> block_start_ns{0};
+std::atomic<int64_t> first_block_ns{0};
+std::atomic<int64_t> reset_ns{0};
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+using SteadyClock = std::chrono::steady_clock;
+
+int IdleMs() {
+  const char* v = std::getenv("GARNEL_AUDIO_IDLE_MS");
+  return v && *v ? std::max(0, std::atoi(v)) : 2000;
+}
 
 class SdlWaveOut final : public WaveOut {
  public:
@@ -31,39 +54,46 @@ class SdlWaveOut final : public WaveOut {
 
   int32_t Open(int32_t device_id, const WaveFormat& f) override {
     if (!AudioReady()) return kWaveNoDriver;
-    if (dev_) return kWaveAllocated;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stream_open_) return kWaveAllocated;
     if ((f.bits != 8 && f.bits != 16) || f.channels == 0 || f.channels > 8 || f.rate == 0) return kWaveBadFormat;
     std::string name;
     if (device_id >= 0) {
-      if (device_id >= DeviceCount()) return kWaveBadDeviceId;
+      if (device_id >= std::max(0, SDL_GetNumAudioDevices(0))) return kWaveBadDeviceId;
       name = SystemName(device_id);
     }
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(f.rate);
-    want.format = f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    want.channels = static_cast<Uint8>(f.channels);
-    // A short buffer keeps a key's cut short.
-    want.samples = f.rate <= 16537 ? 256 : 512;
-    want.callback = &SdlWaveOut::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(device_id >= 0 ? name.c_str() : nullptr, 0, &want, &have, 0);
-    if (dev == 0) return kWaveError;
-    dev_ = dev;
-    silence_ = have.silence;
-    SDL_PauseAudioDevice(dev_, 0);
+    if (dev_ &&
+        (name != dev_name_ || f.rate != format_.rate || f.bits != format_.bits || f.channels != format_.channels))
+      CloseDevice();
+    if (!dev_) {
+      int32_t r = OpenDevice(name, f);
+      if (r != kWaveOk) return r;
+    }
+    stream_open_ = true;
     return kWaveOk;
   }
 
+  // The first open, at start-up, tells whether any device works; its device
+  // then waits for the first sound instead of costing a close.
+  bool Probe() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!dev_ && OpenDevice("", WaveFormat{}) != kWaveOk) return false;
+    if (IdleMs() == 0)
+      CloseDevice();
+    else
+      MarkIdle();
+    return true;
+  }
+
   int32_t Prepare(WaveBlock* b) override {
-    if (!dev_) return kWaveInvalidHandle;
+    if (!stream_open_) return kWaveInvalidHandle;
     if (!b->data && b->length) return kWaveError;
     b->prepared = true;
     return kWaveOk;
   }
 
   int32_t Write(WaveBlock* b) override {
-    if (!dev_) return kWaveInvalidHandle;
+    if (!stream_open_) return kWaveInvalidHandle;
     if (!b->prepared) return kWaveUnprepared;
     SDL_LockAudioDevice(dev_);
     queue_.push_back(b);
@@ -72,10 +102,10 @@ class SdlWaveOut final : public WaveOut {
   }
 
   int32_t Unprepare(WaveBlock* b) override {
+    std::lock_guard<std::mutex> lock(mutex_);
     bool queued = false;
     if (dev_) SDL_LockAudioDevice(dev_);
-    queued = std::find(queue_.begin(), queue_.end(), b) != queue_.end() ||
-             std::find(finished_.begin(), finished_.end(), b) != finished_.end();
+    queued = std::find(queue_.begin(), queue_.end(), b) != queue_.end();
     if (dev_) SDL_UnlockAudioDevice(dev_);
     if (queued) return kWaveStillPlaying;
     b->prepared = false;
@@ -83,7 +113,8 @@ class SdlWaveOut final : public WaveOut {
   }
 
   int32_t Reset() override {
-    if (!dev_) return kWaveInvalidHandle;
+    if (!stream_open_) return kWaveInvalidHandle;
+    reset_ns.store(NowNs(), std::memory_order_relaxed);
     SDL_LockAudioDevice(dev_);
     std::vector<WaveBlock*> dropped = TakeAll();
     SDL_UnlockAudioDevice(dev_);
@@ -92,11 +123,25 @@ class SdlWaveOut final : public WaveOut {
   }
 
   int32_t Close() override {
-    if (!dev_) return kWaveInvalidHandle;
-    SDL_CloseAudioDevice(dev_);  // waits for a running callback
-    dev_ = 0;
-    for (WaveBlock* b : TakeAll()) Done(b);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!stream_open_) return kWaveInvalidHandle;
+    stream_open_ = false;
+    SDL_LockAudioDevice(dev_);
+    std::vector<WaveBlock*> dropped = TakeAll();
+    SDL_UnlockAudioDevice(dev_);
+    for (WaveBlock* b : dropped) Done(b);
+    if (IdleMs() == 0)
+      CloseDevice();
+    else
+      MarkIdle();
     return kWaveOk;
+  }
+
+  // At the end of the program: what SDL holds is played, then the device goes.
+  void Shutdown() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stream_open_ = false;
+    CloseDevice();
   }
 
  private:
@@ -106,10 +151,61 @@ class SdlWaveOut final : public WaveOut {
     return n ? n : "";
   }
 
+  // With mutex_ held.
+  int32_t OpenDevice(const std::string& name, const WaveFormat& f) {
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(f.rate);
+    want.format = f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    want.channels = static_cast<Uint8>(f.channels);
+    // A short buffer keeps a key's cut short (23 ms at 11025 Hz); a
+    // shorter one let a busy machine's sound server run dry mid-word.
+    want.samples = f.rate <= 16537 ? 256 : 512;
+    want.callback = &SdlWaveOut::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, &have, 0);
+    if (dev == 0) return kWaveError;
+    dev_ = dev;
+    dev_name_ = name;
+    format_ = f;
+    silence_ = have.silence;
+    period_ms_ = 1 + static_cast<int>(have.samples * 1000 / std::max(1, have.freq));
+    SDL_PauseAudioDevice(dev_, 0);
+    if (!reaper_started_) {
+      reaper_started_ = true;
+      std::thread([this] { Reap(); }).detach();
+    }
+    return kWaveOk;
+  }
+
+  // With mutex_ held. SDL's own buffer is played out first (two periods:
+  // the one being copied and the one sounding).
+  void CloseDevice() {
+    if (!dev_) return;
+    SDL_Delay(static_cast<Uint32>(2 * period_ms_));
+    SDL_CloseAudioDevice(dev_);  // waits for a running callback
+    dev_ = 0;
+    for (WaveBlock* b : TakeAll()) Done(b);
+  }
+
+  void MarkIdle() {
+    idle_since_ = SteadyClock::now();
+    wake_.notify_one();
+  }
+
+  // Closes a device left idle; on a thread of its own, so that no wait of
+  // the main thread pays for it.
+  void Reap() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait_for(lock, std::chrono::milliseconds(250));
+      if (dev_ && !stream_open_ && SteadyClock::now() - idle_since_ >= std::chrono::milliseconds(IdleMs()))
+        CloseDevice();
+    }
+  }
+
   std::vector<WaveBlock*> TakeAll() {
-    std::vector<WaveBlock*> all(finished_.begin(), finished_.end());
-    all.insert(all.end(), queue_.begin(), queue_.end());
-    finished_.clear();
+    std::vector<WaveBlock*> all(queue_.begin(), queue_.end());
     queue_.clear();
     offset_ = 0;
     return all;
@@ -121,44 +217,58 @@ class SdlWaveOut final : public WaveOut {
 
   // On SDL's audio thread, with the device locked.
   void Fill(Uint8* out, int len) {
-    for (WaveBlock* b : finished_) Done(b);
-    finished_.clear();
     size_t want = static_cast<size_t>(len);
     while (want > 0 && !queue_.empty()) {
       WaveBlock* b = queue_.front();
-      if (offset_ == 0)
-        block_start_ns.store(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count(),
-            std::memory_order_relaxed);
+      if (offset_ == 0) {
+        int64_t now = NowNs();
+        block_start_ns.store(now, std::memory_order_relaxed);
+        int64_t none = 0;
+        first_block_ns.compare_exchange_strong(none, now, std::memory_order_relaxed);
+      }
       size_t n = std::min<size_t>(want, b->length - offset_);
       SDL_memcpy(out, b->data + offset_, n);
       out += n;
       want -= n;
       offset_ += n;
       if (offset_ >= b->length) {
-        finished_.push_back(b);
         queue_.pop_front();
         offset_ = 0;
+        Done(b);
       }
     }
     if (want > 0) SDL_memset(out, silence_, want);
   }
 
+  std::mutex mutex_;  // the device's opening and closing, against the idle closer
+  std::condition_variable wake_;
+  bool reaper_started_ = false;
   SDL_AudioDeviceID dev_ = 0;
+  std::string dev_name_;
+  WaveFormat format_;
+  bool stream_open_ = false;  // opened by the player and not closed since
+  SteadyClock::time_point idle_since_;
+  int period_ms_ = 12;
   Uint8 silence_ = 0x80;
   std::deque<WaveBlock*> queue_;
-  std::vector<WaveBlock*> finished_;
   size_t offset_ = 0;
 };
+
+// Never destroyed: its idle closer may still be waiting when the program ends.
+SdlWaveOut& Out() {
+  static SdlWaveOut* out = new SdlWaveOut;
+  return *out;
+}
 
 }  // namespace
 
 int64_t LastBlockStartNs() { return block_start_ns.load(std::memory_order_relaxed); }
+int64_t FirstBlockStartNs() { return first_block_ns.load(std::memory_order_relaxed); }
+void ForgetFirstBlock() { first_block_ns.store(0, std::memory_order_relaxed); }
+int64_t LastResetNs() { return reset_ns.load(std::memory_order_relaxed); }
 
-WaveOut* AudioWaveOut() {
-  static SdlWaveOut out;
-  return &out;
-}
+WaveOut* AudioWaveOut() { return &Out(); }
+bool ProbeWaveOut() { return Out().Probe(); }
+void ShutdownWaveOut() { Out().Shutdown(); }
 
 }  // namespace platform::sdl

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/gnwav.h"
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
 #include "platform/platform.h"
@@ -17,10 +18,13 @@
 namespace gnwin {
 namespace {
 
-ClipDirs dirs;
-
-// The root of the built-in defaults, as LocalPath sees it: lower case, slashes.
-constexpr std::string_view kDefaultRoot = "c:/kelbor/";
+// The root of the built-in defaults as LocalPath sees it: slashes, one at
+// the end.
+std::string DefaultRootSlashed() {
+  std::string root = std::string(gnconfig::kDefaultRoot) + "/";
+  std::replace(root.begin(), root.end(), '\\', '/');
+  return root;
+}
 
 struct ClickImage {
   uint8_t image[platform::kWaveHeaderSize + 256];
@@ -32,18 +36,25 @@ struct ClickImage {
   }
 };
 
-ClickImage& Click() {
-  static ClickImage c;
-  return c;
+// The clip folders and the click, built when the module is first used.
+struct ClipState {
+  ClipDirs dirs;
+  ClickImage click;
+};
+
+ClipState& TheClips() {
+  static ClipState s;
+  return s;
 }
 
-const ClickImage& click_at_start = Click();
+ClickImage& Click() { return TheClips().click; }
 
 void PlayFile(const std::string& path) { gnwav::WavePlayFile(LocalPath(path)); }
 
 }  // namespace
 
-ClipDirs& Clips() { return dirs; }
+ClipDirs& Clips() { return TheClips().dirs; }
+void ResetClips() { TheClips() = ClipState{}; }
 
 const uint8_t* ClickSamples() { return Click().image + platform::kWaveHeaderSize; }
 
@@ -53,7 +64,7 @@ std::string WithSlash(const std::string& dir) {
 }
 
 std::string DefaultFolder(const char* folder) {
-  std::string dir = std::string(kDefaultRoot) + folder + "/";
+  std::string dir = DefaultRootSlashed() + folder + "/";
   std::replace(dir.begin(), dir.end(), '/', '\\');
   return dir;
 }
@@ -62,12 +73,12 @@ std::string LocalPath(const std::string& path) {
   std::string p = path;
   for (char& c : p)
     if (c == '\\') c = '/';
-  if (p.size() >= kDefaultRoot.size()) {
+  const std::string root = DefaultRootSlashed();
+  if (p.size() >= root.size()) {
     bool same = true;
-    for (size_t i = 0; i < kDefaultRoot.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(p[i])) == kDefaultRoot[i];
+    for (size_t i = 0; i < root.size() && same; ++i) same = std::tolower(static_cast<unsigned char>(p[i])) == root[i];
     // The data root is a name of the system, in UTF-8; inside, paths are code page text.
-    if (same) return platform::Utf8ToCp1252(platform::DataRoot()) + "/" + p.substr(kDefaultRoot.size());
+    if (same) return platform::Utf8ToCp1252(platform::DataRoot()) + "/" + p.substr(root.size());
   }
   // Another drive letter: the path after it, taken from the root.
   if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) return p.substr(2);
@@ -76,13 +87,13 @@ std::string LocalPath(const std::string& path) {
 
 void PlayCharClip(uint8_t c) {
   WaitPendingSpeech();
-  PlayFile(dirs.letters + "_" + std::to_string(c) + ".wav");
+  PlayFile(TheClips().dirs.letters + "_" + std::to_string(c) + ".wav");
 }
 
 void PlayClip(const std::string& name) {
   WaitPendingSpeech();
   bool special = !name.empty() && name[0] == '_';
-  PlayFile((special ? dirs.special : dirs.caller) + name + ".wav");
+  PlayFile((special ? TheClips().dirs.special : TheClips().dirs.caller) + name + ".wav");
 }
 
 void SpellText(const std::string& text) {
@@ -100,12 +111,10 @@ void MakeWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate, uint16_t 
 void ClickTone() {
   WaitPendingSpeech();
   platform::TraceLine("click");
-  bool cut = gnwav::CutSpeech;
-  gnwav::CutSpeech = false;
+  gnwav::ScopedFlag whole(gnwav::CutSpeech, false);
   MakeWaveHeader(Click().image, 256, 11025, 1, 8);
   gnwav::WaveQueueImage(Click().image);
   WaitUntilQuiet();
-  gnwav::CutSpeech = cut;
 }
 
 void ErrorBuzz() {
@@ -127,21 +136,28 @@ void PlayWaveImage(const uint8_t* image) {
   WaitUntilQuiet();
 }
 
+void PlayWaveImageUncut(const uint8_t* image) {
+  bool cut = gnwav::CutSpeech;
+  gnwav::CutSpeech = false;
+  PlayWaveImage(image);
+  gnwav::CutSpeech = cut;
+}
+
+bool FastClips() { return gnwav::CutSpeech; }
+
 void PlayDtmf(const std::string& text) {
-  bool fast = gnwav::FastRate;
-  gnwav::FastRate = false;
+  gnwav::ScopedFlag normal_rate(gnwav::FastRate, false);
   for (unsigned char c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     if ((c >= '0' && c <= '9') || c == '#' || c == '*') {
       std::string key(1, c == '*' ? 'X' : static_cast<char>(c));
-      PlayFile(dirs.letters + "dtmf_" + key + ".wav");
+      PlayFile(TheClips().dirs.letters + "dtmf_" + key + ".wav");
       WaitUntilQuiet();
       gncrt::Delay(100);
     } else if (c == ',') {
       gncrt::Delay(1000);
     }
   }
-  gnwav::FastRate = fast;
 }
 
 }  // namespace gnwin

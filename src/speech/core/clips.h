@@ -13,6 +13,8 @@ struct ClipDirs {
 };
 
 ClipDirs& Clips();
+// The folders empty and the click as at module start (tests).
+void ResetClips();
 
 // The installation's folders under its root, where the voice builder puts
 // the clips and the diphone databases.
@@ -35,9 +37,15 @@ void ClickTone();
 void ErrorBuzz();
 void MakeWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate, uint16_t channels, uint16_t bits);
 void PlayWaveImage(const uint8_t* image);
+// Plays an image that is already as fast as the speed wants (diphones of
+// the speed's database, joined rapido/ clips): the wave player does not
+// shorten it again by dropping periods.
+void PlayWaveImageUncut(const uint8_t* image);
+// Whether the speed asks for the faster recordings of rapido/ (CORTAFALA).
+bool FastClips();
 void PlayDtmf(const std::string& text);
 
-// The 256 click samples built at module start.
+// The 256 click samples, built at first use.
 const uint8_t* ClickSamples();
 
 }  // namespace gnwin

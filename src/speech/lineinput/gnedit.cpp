@@ -107,7 +107,7 @@ void RedrawVisible(const Field& f) {
   Show(f.text.substr(static_cast<size_t>(f.first - 1), static_cast<size_t>(VisibleCount(f))));
 }
 
-void End(Field& f, uint8_t code) {
+void Finish(Field& f, uint8_t code) {
   f.done = true;
   f.exit_code = code;
 }
@@ -260,7 +260,7 @@ void BlankToEnd(Field& f, uint8_t) {
   for (int32_t p = f.cursor; p <= f.max_length; ++p) f.text[static_cast<size_t>(p - 1)] = ' ';
   gnwin::PlayClip("_APFCPO");
 }
-void Backspace(Field& f, uint8_t) {
+void DeleteLeft(Field& f, uint8_t) {
   if (!f.editable) return;
   if (f.cursor == 1) {
     gnwin::ErrorBuzz();
@@ -289,7 +289,7 @@ void Clear(Field& f, uint8_t) {
   gnwin::PlayClip("_CPOAPA");
   f.cursor = 1;
 }
-void Tones(Field& f, uint8_t) { gnwin::PlayDtmf(f.text); }
+void PlayTones(Field& f, uint8_t) { gnwin::PlayDtmf(f.text); }
 void DeleteWord(Field& f, uint8_t) {
   if (!f.editable) return;
   if (f.cursor > 1 && f.text[static_cast<size_t>(f.cursor - 2)] != ' ') PreviousWord(f);
@@ -305,12 +305,12 @@ void QuietThenSpeakAll(Field& f, uint8_t code) {
   gnwin::WaitUntilQuiet();
   SpeakAll(f, code);
 }
-void Nothing(Field&, uint8_t) {}
+void Ignore(Field&, uint8_t) {}
 
 // Extended keys.
-void F1(Field& f, uint8_t) {
+void SpeakItemOrEnd(Field& f, uint8_t) {
   if (f.alt)
-    End(f, key::kAltF1);
+    Finish(f, key::kAltF1);
   else
     SpeakItem(f);
 }
@@ -319,8 +319,8 @@ void ToggleEcho(Field&, uint8_t) {
   echo = !echo;
   gnwin::PlayClip(echo ? "_FALACI" : "_FALDLG");
 }
-void Time(Field&, uint8_t) { gnhora::SpeakTime(); }
-void Date(Field&, uint8_t) { gnhora::SpeakDate(); }
+void SpeakTime(Field&, uint8_t) { gnhora::SpeakTime(); }
+void SpeakDate(Field&, uint8_t) { gnhora::SpeakDate(); }
 
 // F12: the blank-delimited word at the cursor, without the signs that
 // usually wrap a name.
@@ -341,8 +341,8 @@ void OpenWord(Field& f, uint8_t) {
     gnopen::OpenTarget(word);
 }
 
-void Home(Field& f, uint8_t) { f.cursor = 1; }
-void Left(Field& f, uint8_t) {
+void CursorToStart(Field& f, uint8_t) { f.cursor = 1; }
+void CursorLeft(Field& f, uint8_t) {
   if (f.cursor == 1) {
     gnwin::ErrorBuzz();
     return;
@@ -350,7 +350,7 @@ void Left(Field& f, uint8_t) {
   --f.cursor;
   gnwin::PlayCharClip(At(f, f.cursor));
 }
-void Right(Field& f, uint8_t) {
+void CursorRight(Field& f, uint8_t) {
   if (f.cursor > f.max_length) {
     gnwin::ErrorBuzz();
     return;
@@ -362,8 +362,8 @@ void Right(Field& f, uint8_t) {
     gnwin::PlayCharClip(c);
   ++f.cursor;
 }
-void EndKey(Field& f, uint8_t) { f.cursor = AfterLastNonBlank(f); }
-void Delete(Field& f, uint8_t) {
+void CursorToEnd(Field& f, uint8_t) { f.cursor = AfterLastNonBlank(f); }
+void DeleteRight(Field& f, uint8_t) {
   if (!f.editable) return;
   if (!HasSelection(f)) {
     DeleteAtCursor(f, true);
@@ -384,14 +384,14 @@ void ChangeSpeed(Field&, uint8_t) {
   gnwin::EndSession();
   gnwin::StartSession(k - 48, dir);
 }
-void CtrlF9(Field& f, uint8_t) {
+void ReviewOrEnd(Field& f, uint8_t) {
   if (f.alt)
     gnwin::ErrorBuzz();  // the screen review is not there yet
   else
-    End(f, key::kCtrlF9);
+    Finish(f, key::kCtrlF9);
 }
-void WordLeft(Field& f, uint8_t) { PreviousWord(f); }
-void WordRight(Field& f, uint8_t) { NextWord(f); }
+void CursorToPreviousWord(Field& f, uint8_t) { PreviousWord(f); }
+void CursorToNextWord(Field& f, uint8_t) { NextWord(f); }
 
 using Action = void (*)(Field&, uint8_t);
 struct KeyAction {
@@ -403,39 +403,39 @@ struct KeyAction {
 constexpr KeyAction kOrdinaryKeys[] = {
     {key::kCtrlC, Copy},
     {key::kCtrlD, BlankToEnd},
-    {key::kBackspace, Backspace},
-    {key::kTab, End},
-    {key::kCtrlEnter, End},
+    {key::kBackspace, DeleteLeft},
+    {key::kTab, Finish},
+    {key::kCtrlEnter, Finish},
     {key::kCtrlK, SayPosition},
-    {key::kEnter, End},
+    {key::kEnter, Finish},
     {key::kCtrlS, DeleteBefore},
     {key::kCtrlU, Restore},
     {key::kCtrlV, Paste},
     {key::kCtrlY, Clear},
-    {key::kEsc, End},
-    {key::kCtrlBackslash, Tones},
+    {key::kEsc, Finish},
+    {key::kCtrlBackslash, PlayTones},
     {key::kCtrlBackspace, DeleteWord},
     {key::kFocusGained, QuietThenSpeakAll},
-    {key::kFocusLost, Nothing},
+    {key::kFocusLost, Ignore},
 };
 
 // Codes not found here end editing with the code.
 constexpr KeyAction kExtendedKeys[] = {
-    {key::kF1, F1},
+    {key::kF1, SpeakItemOrEnd},
     {key::kF4, ToggleEcho},
-    {key::kF8, Time},
+    {key::kF8, SpeakTime},
     {key::kF12, OpenWord},
-    {key::kHome, Home},
-    {key::kLeft, Left},
-    {key::kRight, Right},
-    {key::kEnd, EndKey},
-    {key::kDelete, Delete},
+    {key::kHome, CursorToStart},
+    {key::kLeft, CursorLeft},
+    {key::kRight, CursorRight},
+    {key::kEnd, CursorToEnd},
+    {key::kDelete, DeleteRight},
     {key::kCtrlF1, SpeakAll},
     {key::kCtrlF4, ChangeSpeed},
-    {key::kCtrlF8, Date},
-    {key::kCtrlF9, CtrlF9},
-    {key::kCtrlLeft, WordLeft},
-    {key::kCtrlRight, WordRight},
+    {key::kCtrlF8, SpeakDate},
+    {key::kCtrlF9, ReviewOrEnd},
+    {key::kCtrlLeft, CursorToPreviousWord},
+    {key::kCtrlRight, CursorToNextWord},
     {key::kShiftInsert, Paste},
     {key::kCtrlInsert, Copy},
 };
@@ -463,12 +463,12 @@ void Extended(Field& f, uint8_t code) {
   } else if (Action act = Find(kExtendedKeys, std::size(kExtendedKeys), code)) {
     act(f, code);
   } else {
-    End(f, code);
+    Finish(f, code);
   }
   if (f.shift) f.sel_end = f.cursor;
 }
 
-void Round(Field& f) {
+void ServeOneKey(Field& f) {
   Scroll(f);
   Draw(f);
   gnwin::FlushCollected();
@@ -511,7 +511,7 @@ uint8_t EditField(std::string& text, int32_t column, int32_t row, bool editable,
   f.text = text;
   Pad(f);
   f.entry = f.text;
-  while (!f.done) Round(f);
+  while (!f.done) ServeOneKey(f);
   gncrt::GotoXY(f.column, f.row);
   Show(f.text.substr(0, static_cast<size_t>(f.width)));
   gncrt::GotoXY(f.column, f.row);

@@ -1,5 +1,7 @@
 #include "speech/router/gnwin.h"
 
+#include <cstdint>
+
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
 #include "diphone/gntradutor.h"
@@ -13,7 +15,13 @@ namespace gnwin {
 namespace {
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128; }
+// The ordinal indicators are not letters: after a number they make it an
+// ordinal, alone they are said by their own clips.
+constexpr unsigned char kOrdinalMasculine = 186, kOrdinalFeminine = 170;
+bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 128 && c != kOrdinalMasculine && c != kOrdinalFeminine);
+}
 bool IsWordChar(unsigned char c) { return c == ' ' || IsLetter(c); }
 
 // Cuts the text as it is spoken: the pieces come off its front.
@@ -28,13 +36,48 @@ struct PieceState {
   size_t Left() const { return text.size() - pos; }
 };
 
+// A number written with thousands dots (1.234; 12.345.678): the length of
+// the whole run, or 0 when the digits are not grouped in threes after the
+// first dot (dates such as 10.05.2024 stay as they are).
+size_t GroupedNumberLength(const PieceState& s) {
+  size_t lead = 0;
+  while (lead < 4 && IsDigit(s.At(lead))) ++lead;
+  if (lead == 0 || lead > 3) return 0;
+  size_t n = lead, groups = 0;
+  while (s.At(n) == '.' && IsDigit(s.At(n + 1)) && IsDigit(s.At(n + 2)) && IsDigit(s.At(n + 3)) &&
+         !IsDigit(s.At(n + 4))) {
+    n += 4;
+    ++groups;
+  }
+  // What follows must not continue the run as another kind of number.
+  if (groups == 0 || (s.At(n) == '.' && IsDigit(s.At(n + 1))) || s.At(n) == '-') return 0;
+  return n;
+}
+
 void DigitRun(PieceState& s) {
+  if (size_t grouped = GroupedNumberLength(s)) {
+    std::string digits;
+    for (size_t i = 0; i < grouped; ++i)
+      if (IsDigit(s.At(i))) digits += static_cast<char>(s.At(i));
+    if (digits.size() <= 10 && std::stoll(digits) <= INT32_MAX) {
+      s.pos += grouped;
+      gnlenum::PlayWords(gnlenum::NumberToWords(static_cast<int32_t>(std::stoll(digits))), 0);
+      return;
+    }
+  }
   size_t end = s.pos;
   while (end < s.text.size() && (IsDigit(static_cast<unsigned char>(s.text[end])) || s.text[end] == '-')) ++end;
   std::string run = s.text.substr(s.pos, end - s.pos);
   s.pos = end;
   if (run.find('-') != std::string::npos || run.size() >= 7) {
     SpellText(run);
+    return;
+  }
+  // 1º primeiro, 2ª segunda, 13º décimo terceiro.
+  unsigned char after = s.At(0);
+  if (after == kOrdinalMasculine || after == kOrdinalFeminine) {
+    ++s.pos;
+    gnlenum::PlayWords(gnlenum::OrdinalToWords(std::stoi(run), after == kOrdinalFeminine ? 1 : 0), 0);
     return;
   }
   gnlenum::PlayWords(gnlenum::NumberToWords(std::stoi(run)), 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/gnconfig.h"
 #include "platform/cli.h"
 #include "tools/commands.h"
 
@@ -32,6 +33,7 @@ bool IsVersion(const std::string& a) { return a == "--version"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  gnconfig::StartConfig();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintUsage(stderr);

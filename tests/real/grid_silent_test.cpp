@@ -57,7 +57,7 @@ bool OnPath(const std::string& program) {
 class GridWithoutSound : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    ASSERT_TRUE(OnPath("Xvfb") && OnPath("xdotool")) << "Xvfb or xdotool missing: scripts/setup.sh installs them";
     for (int n = 100 + getpid() % 500; n < 1000; ++n) {
       struct stat st;
       std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);

@@ -1,0 +1,289 @@
+// Sound on a real sound server: a private PulseAudio with a null sink,
+// recorded from its monitor. The pieces of a text follow each other with
+// the gaps of the headless rendering, a value follows its click at once,
+// and a key silences a long text within one audio period.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/gnwav.h"
+#include "platform/platform.h"
+#include "platform/sdl/audio.h"
+#include "speech/core/clips.h"
+#include "speech/core/speech.h"
+#include "speech/router/gnwin.h"
+#include "support/run.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRate = 22050;      // the recording's rate
+constexpr double kPeriodMs = 23.2;  // one callback buffer of the wave output at 11025 Hz (256 samples)
+constexpr double kSlackMs = 3;    // sample rounding of two resamplings
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& in, const std::string& out) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// A private server with its own socket, a silent stream that keeps its idle
+// null sink from running ahead, and a recorder of the sink; all stopped by
+// their process ids.
+class PulseServer {
+ public:
+  bool Start(std::string* why) {
+    dir_ = testsupport::TempDir("pulse");
+    fs::create_directories(dir_ + "/home");
+    fs::create_directories(dir_ + "/rt");
+    fs::permissions(dir_ + "/rt", fs::perms::owner_all);
+    testsupport::WriteFile(dir_ + "/pa.pa", "load-module module-native-protocol-unix socket=" + dir_ +
+                                                "/rt/native auth-anonymous=1\n"
+                                                "load-module module-null-sink sink_name=nullsink rate=44100\n"
+                                                "set-default-sink nullsink\n");
+    setenv("HOME", (dir_ + "/home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir_ + "/rt").c_str(), 1);
+    server_ =
+        Spawn({"pulseaudio", "-n", "-F", dir_ + "/pa.pa", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no"},
+              "/dev/null", dir_ + "/server.log");
+    if (server_ <= 0) {
+      *why = "pulseaudio did not start";
+      return false;
+    }
+    for (int i = 0; i < 200 && !fs::exists(dir_ + "/rt/native"); ++i) std::this_thread::sleep_for(10ms);
+    if (!fs::exists(dir_ + "/rt/native")) {
+      *why = "pulseaudio made no socket: " + testsupport::ReadFile(dir_ + "/server.log");
+      return false;
+    }
+    setenv("PULSE_SERVER", ("unix:" + dir_ + "/rt/native").c_str(), 1);
+    keep_alive_ = Spawn({"pacat", "--latency-msec=10"}, "/dev/zero", "/dev/null");
+    std::this_thread::sleep_for(300ms);
+    return keep_alive_ > 0;
+  }
+
+  void StartRecording() {
+    recorder_ = Spawn({"parec", "-d", "nullsink.monitor", "--rate=" + std::to_string(kRate), "--channels=1",
+                       "--format=s16le", "--latency-msec=10"},
+                      "/dev/null", dir_ + "/rec.raw");
+    std::this_thread::sleep_for(300ms);
+  }
+
+  std::vector<int16_t> StopRecording() {
+    std::this_thread::sleep_for(300ms);
+    Stop(recorder_);
+    std::string raw = testsupport::ReadFile(dir_ + "/rec.raw");
+    std::vector<int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    return s;
+  }
+
+  ~PulseServer() {
+    Stop(recorder_);
+    Stop(keep_alive_);
+    Stop(server_);
+  }
+
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  pid_t server_ = -1, keep_alive_ = -1, recorder_ = -1;
+};
+
+// A stretch of sound, in milliseconds from the first loud sample.
+struct Region {
+  double from, to;
+};
+
+// Loud stretches separated by at least min_gap_ms of near-silence.
+std::vector<Region> Regions(const std::vector<int16_t>& s, int rate, double min_gap_ms) {
+  std::vector<Region> out;
+  long first = -1, start = -1, last = -1;
+  for (long i = 0; i < static_cast<long>(s.size()); ++i) {
+    if (std::abs(s[static_cast<size_t>(i)]) < 600) continue;
+    if (first < 0) first = start = i;
+    if (last >= 0 && (i - last) * 1000.0 / rate > min_gap_ms) {
+      out.push_back({(start - first) * 1000.0 / rate, (last - first) * 1000.0 / rate});
+      start = i;
+    }
+    last = i;
+  }
+  if (first >= 0) out.push_back({(start - first) * 1000.0 / rate, (last - first) * 1000.0 / rate});
+  return out;
+}
+
+std::vector<int16_t> ReadWav(const std::string& path) {
+  std::string f = testsupport::ReadFile(path);
+  std::vector<int16_t> s(f.size() > 44 ? (f.size() - 44) / 2 : 0);
+  if (!s.empty()) std::memcpy(s.data(), f.data() + 44, s.size() * 2);
+  return s;
+}
+
+// Runs what in a child process with a session on the real sound device
+// (headless: on the virtual clock into wav_out instead).
+int InSession(bool headless, const std::string& wav_out, const std::function<void()>& what) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    platform::Options o;
+    o.want_window = false;
+    o.headless = headless;
+    o.wav_out = wav_out;
+    std::string error;
+    if (!platform::Init(o, &error)) _exit(3);
+    gnwin::StartSession(0, "");
+    // A new stream on a null sink is not drained in real time for its first
+    // second or so (a sound card's is): the measures start on a flowing one.
+    std::vector<uint8_t> quiet(5000, 128);
+    gnwav::WavePlayBlock(quiet.data(), static_cast<uint32_t>(quiet.size()), 11025, 8, 1);
+    while (gnwav::WaveBusy()) platform::WaitMessage();
+    what();
+    gnwin::WaitUntilQuiet();
+    platform::Exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class SoundServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(pulse_.Start(&why)) << why;
+    std::string config = pulse_.dir() + "/config";
+    testsupport::WriteFile(config + "/garnel/GARNEL.INI",
+                           testsupport::ReadFile(std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI"));
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("GARNEL_DATA_ROOT", GARNEL_DATA_ROOT, 1);
+  }
+
+  // The regions of what played on the server, and of the headless rendering.
+  void Both(const std::function<void()>& what, double min_gap_ms, std::vector<Region>* heard,
+            std::vector<Region>* rendered) {
+    pulse_.StartRecording();
+    ASSERT_EQ(InSession(false, "", what), 0);
+    *heard = Regions(pulse_.StopRecording(), kRate, min_gap_ms);
+    std::string wav = pulse_.dir() + "/headless.wav";
+    ASSERT_EQ(InSession(true, wav, what), 0);
+    *rendered = Regions(ReadWav(wav), 22050, min_gap_ms);
+  }
+
+  PulseServer pulse_;
+};
+
+std::string Describe(const std::vector<Region>& r) {
+  std::string out;
+  char buf[64];
+  for (const Region& x : r) {
+    std::snprintf(buf, sizeof buf, "%.0f-%.0f ", x.from, x.to);
+    out += buf;
+  }
+  return out;
+}
+
+// Silences of at least min_ms between loud stretches.
+std::vector<double> Pauses(const std::vector<Region>& r, double min_ms) {
+  std::vector<double> out;
+  for (size_t i = 1; i < r.size(); ++i)
+    if (r[i].from - r[i - 1].to >= min_ms) out.push_back(r[i].from - r[i - 1].to);
+  return out;
+}
+
+// The four pieces (two diphone words, two numbers) sound as in the headless
+// rendering: the same pauses, each as long give or take a period, and the
+// whole longer by at most a period at each of the three joins (the rest of
+// the device buffer in which a piece ends).
+TEST_F(SoundServer, PiecesOfATextKeepTheGapsOfTheHeadlessRendering) {
+  std::vector<Region> heard, rendered;
+  Both([] { gnwin::SpeakText("linha 3 coluna 7"); }, 5, &heard, &rendered);
+  std::printf("server:   %s\nheadless: %s\n", Describe(heard).c_str(), Describe(rendered).c_str());
+  std::vector<double> server = Pauses(heard, 40), headless = Pauses(rendered, 40);
+  ASSERT_EQ(server.size(), headless.size());
+  for (size_t i = 0; i < server.size(); ++i) EXPECT_NEAR(server[i], headless[i], kPeriodMs + kSlackMs) << i;
+  double longer = heard.back().to - rendered.back().to;
+  EXPECT_GE(longer, -kSlackMs);
+  EXPECT_LE(longer, 3 * kPeriodMs + kSlackMs);
+}
+
+TEST_F(SoundServer, TheValueFollowsItsClickAtOnce) {
+  std::vector<Region> heard, rendered;
+  Both(
+      [] {
+        gnwin::ClickTone();
+        gnwin::SpeakText("42");
+      },
+      2, &heard, &rendered);
+  std::printf("server:   %s\nheadless: %s\n", Describe(heard).c_str(), Describe(rendered).c_str());
+  ASSERT_GE(heard.size(), 2u);
+  ASSERT_GE(rendered.size(), 2u);
+  // The click's end to the value's first sound: what the headless run has
+  // between them, plus one period at most.
+  EXPECT_LE(heard[1].from - heard[0].to, rendered[1].from - rendered[0].to + kPeriodMs + kSlackMs);
+}
+
+TEST_F(SoundServer, AKeySilencesALongTextWithinOnePeriod) {
+  pulse_.StartRecording();
+  std::string marks = pulse_.dir() + "/marks.txt";
+  ASSERT_EQ(InSession(false, "",
+                      [&] {
+                        // The key comes from another thread, as a window's would.
+                        std::thread key([] {
+                          std::this_thread::sleep_for(700ms);
+                          platform::PostMessage({platform::MsgType::Char, 'a', 0, 0});
+                        });
+                        platform::sdl::ForgetFirstBlock();
+                        gnwin::SpeakText("um dois tres quatro cinco seis sete oito nove dez onze doze treze");
+                        key.join();
+                        // From the text's first block to the cut, on the clock the callback reads.
+                        int64_t first = platform::sdl::FirstBlockStartNs();
+                        int64_t key_at = platform::sdl::LastResetNs();
+                        testsupport::WriteFile(marks, std::to_string((key_at - first) / 1e6));
+                      }),
+            0);
+  std::vector<int16_t> rec = pulse_.StopRecording();
+  std::vector<Region> heard = Regions(rec, kRate, 150);
+  ASSERT_FALSE(heard.empty()) << rec.size() << " samples recorded";
+  double cut_ms = std::stod(testsupport::ReadFile(marks));
+  std::printf("key cut the sound %.1f ms after it began; the last sound heard ended at %.1f ms (%zu samples)\n", cut_ms,
+              heard.back().to, rec.size());
+  EXPECT_LE(heard.back().to, cut_ms + kPeriodMs + kSlackMs) << Describe(heard);
+  EXPECT_GT(heard.back().to, cut_ms - 200) << "the text was cut before the key";
+}
+
+}  // namespace
