@@ -145,6 +145,7 @@ void WriteBuf(const uint8_t* bytes, uint16_t count) {
     }
   }
   DrawStretch(state.cursor.y, l, r);
+  FollowCursor();
 }
 
 void WriteChar(uint8_t b) { WriteBuf(&b, 1); }
@@ -191,6 +192,7 @@ bool KeyPressed() {
 uint8_t ReadKey() {
   if (!KeyPressed()) {
     state.reading = true;
+    FollowCursor();
     if (state.focused) ShowCaret();
     do {
       platform::WaitMessage();

@@ -1,6 +1,7 @@
 #include "console/keys.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "console/GnCrt.h"
@@ -67,6 +68,7 @@ constexpr uint8_t kNumberSign = '#';
 constexpr uint8_t kNoChar = 254;
 
 BrailleState braille;
+std::function<void(const std::string&)> notice;
 
 // With GARNEL_TRACE_KEYS set, every entry queued is a "keys" trace line:
 // that is how tests of the real window see what the keyboard gave.
@@ -225,8 +227,18 @@ bool ChordKeyUp(uint32_t vk, uint32_t mods) {
   return true;
 }
 
+void SetNoticeHandler(std::function<void(const std::string&)> handler) { notice = std::move(handler); }
+
 void SetBrailleMode(int32_t m) {
   if (m > 2) m = 1;
+  // Chords need key releases, which a terminal never gives.
+  if (m != 0 && platform::InTerminal()) {
+    // Marked first: saying it serves the keys that come meanwhile.
+    bool said = braille.unavailable_said;
+    braille.unavailable_said = true;
+    if (!said && notice) notice("Modo braille indispon\xedvel no terminal");
+    return;
+  }
   if (m == 0) {
     bool was_on = braille.mode != 0;
     braille.chord = braille.held = 0;

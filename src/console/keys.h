@@ -3,6 +3,8 @@
 // Braille chord mode.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace gncrt {
 
@@ -13,6 +15,7 @@ struct BrailleState {
   bool capital = false;
   bool caps_lock = false;
   bool number = false;
+  bool unavailable_said = false;  // the terminal has no key releases
 };
 
 BrailleState& Braille();
@@ -25,6 +28,9 @@ bool TranslateSysKeyDown(uint32_t vk, uint32_t mods);
 // false when not handled.
 bool ChordKeyUp(uint32_t vk, uint32_t mods);
 void SetBrailleMode(int32_t mode);
+// What the console must tell the user (the Braille mode is unavailable in
+// a terminal), said by the speech session, which registers it.
+void SetNoticeHandler(std::function<void(const std::string& cp1252)> handler);
 
 // The Braille character of six dot bits, code page 1252.
 uint8_t BrailleChar(int dots);

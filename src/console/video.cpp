@@ -184,6 +184,11 @@ void PlaceCaret(int col, int row) {
 
 void DropCaret() { Win().HideCaret(); }
 
+void ShowCell(int col, int row) {
+  const platform::FontMetrics& m = TheVideo().metrics;
+  Win().ShowArea({col * m.cell_width, row * m.cell_height, m.cell_width, m.cell_height});
+}
+
 namespace {
 void DrawMagnified(int x, int y) {
   int z = TheVideo().settings.zoom;

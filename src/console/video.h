@@ -54,6 +54,8 @@ void PaintRect(const platform::Rect& r);
 void ScrollWindowUp(uint8_t text_attr, int wind_rows);
 void PlaceCaret(int col, int row);
 void DropCaret();
+// A window smaller than the screen's cells shows the part with this cell.
+void ShowCell(int col, int row);
 
 // Right button: down, moves while held, up.
 void MagnifierDown(int x, int y);

@@ -1,5 +1,6 @@
 #include "console/window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/GnCrt.h"
@@ -18,6 +19,7 @@ namespace {
 struct WindowState {
   bool check_break = true;
   std::function<void(uint32_t)> wave_done;
+  std::function<void(const platform::Message&)> engine;
   std::vector<uint8_t> tone_image;
   bool procedure = true;  // false once the default procedure stands in
 };
@@ -50,6 +52,7 @@ void ExitProcedure() {
 }  // namespace
 
 void SetWaveDoneHandler(std::function<void(uint32_t)> handler) { win.wave_done = std::move(handler); }
+void SetEngineHandler(std::function<void(const platform::Message&)> handler) { win.engine = std::move(handler); }
 
 void DispatchMessage(const platform::Message& m) {
   using platform::MsgType;
@@ -99,6 +102,7 @@ void DispatchMessage(const platform::Message& m) {
       // nothing: they only end a wait.
       break;
   }
+  if (win.engine) win.engine(m);
 }
 
 void CreateConsoleWindow() {
@@ -153,6 +157,13 @@ void ShowCaret() {
   State& s = Console();
   s.caret_shown = true;
   PlaceCaret(s.wind_min.x + s.cursor.x, s.wind_min.y + s.cursor.y);
+}
+
+void FollowCursor() {
+  const State& s = Console();
+  if (!s.created) return;
+  // Past the last column the cursor is still on its row's last cell.
+  ShowCell(std::min(s.wind_min.x + s.cursor.x, kColumns - 1), s.wind_min.y + s.cursor.y);
 }
 
 void RemoveCaret() {

@@ -13,6 +13,10 @@ namespace gncrt {
 void DispatchMessage(const platform::Message& m);
 // The wave player's block-done handler (registered from above).
 void SetWaveDoneHandler(std::function<void(uint32_t block)> handler);
+// The voice engines' handler (registered from above): it gets their notices
+// and looks at every other message once it is served, since a finished
+// block or a queued key may call for more samples or a cut.
+void SetEngineHandler(std::function<void(const platform::Message&)> handler);
 
 // Reads the settings and creates the window (once); then the screen exists.
 void CreateConsoleWindow();
@@ -24,6 +28,8 @@ void ScrollOneRow();
 void RepaintAll();
 void ShowCaret();
 void RemoveCaret();
+// The cursor's cell stays in view where the window shows only part.
+void FollowCursor();
 
 // Looping square-wave tone (Braille mode changes).
 void StartTone(uint16_t hz);

@@ -36,6 +36,7 @@ enum class Stress { Before, Stressed, After };
 
 struct State {
   std::string database = "DIFONES2";
+  std::string missing;  // what the last start could not open
   int32_t cut = 400;
   int32_t keep = 0;
   int32_t word_pause = 100;
@@ -71,8 +72,17 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 // empty when the directory does not exist.
 std::string ReadDirectory(const char* key, const std::string& def) {
   std::string dir = gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", key, def, "GARNEL.INI", 80));
-  if (!platform::IsDirectory(dir)) return "";
+  if (!platform::IsDirectory(dir)) {
+    TheSynth().missing = gnwin::LocalPath(gnwin::WithSlash(dir));  // a folder ends in '/'
+    return "";
+  }
   return gnwin::LocalPath(gnwin::WithSlash(dir));
+}
+
+// Notes what could not be opened; true when it can.
+bool Opens(bool ok, const std::string& path) {
+  if (!ok) TheSynth().missing = path;
+  return ok;
 }
 
 // ---- output buffer
@@ -392,22 +402,29 @@ std::string ReadToken(const std::string& text, size_t& c) {
 int StartSynthesizer() {
   CloseSynthesizer();
   State& s = TheSynth();
+  s.missing.clear();
   s.letters_dir = ReadDirectory("dirLetras", gnwin::DefaultFolder(gnwin::kLettersFolder));
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
   if (s.diphone_dir.empty()) return 1;
-  std::string index;
-  if (!platform::ReadRegularFile(platform::FindFileNoCase(s.diphone_dir, s.database + ".IND"), &index)) return 1;
-  s.index.assign(index.begin(), index.end());
+  std::string index = platform::FindFileNoCase(s.diphone_dir, s.database + ".IND");
+  std::string bytes;
+  if (!Opens(platform::ReadRegularFile(index, &bytes), index)) return 1;
+  s.index.assign(bytes.begin(), bytes.end());
   s.count = s.index.size() / kEntrySize;
-  s.data = platform::OpenRegularFile(platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF"));
-  if (!s.data) return 1;
-  if (!gntradutor::LoadLetterRules(platform::FindFileNoCase(s.diphone_dir, "regras.rgr"))) return 2;
-  if (!gntradutor::LoadWordExceptions(platform::FindFileNoCase(s.diphone_dir, "portug.exc"))) return 2;
+  std::string data = platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF");
+  s.data = platform::OpenRegularFile(data);
+  if (!Opens(s.data != nullptr, data)) return 1;
+  std::string rules = platform::FindFileNoCase(s.diphone_dir, "regras.rgr");
+  if (!Opens(gntradutor::LoadLetterRules(rules), rules)) return 2;
+  std::string words = platform::FindFileNoCase(s.diphone_dir, "portug.exc");
+  if (!Opens(gntradutor::LoadWordExceptions(words), words)) return 2;
   s.buffer.assign(kOutputSize, 0);
   s.fill = kHeaderSize;
   return 0;
 }
+
+const std::string& MissingPath() { return TheSynth().missing; }
 
 void CloseSynthesizer() {
   State& s = TheSynth();

@@ -20,6 +20,8 @@ void ResetSynthesizer();
 void SetVoiceDatabase(const std::string& name);
 void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause);
 void SpeakPhonemes(const std::string& phonemes, int punctuation);
+// The folder (ending in '/') or file the last failed start could not open.
+const std::string& MissingPath();
 // The database name set last (for the start-up failure message).
 const std::string& VoiceDatabase();
 

@@ -10,6 +10,7 @@
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
 #include "grid/grades.h"
+#include "grid/gridview.h"
 #include "grid/notation.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -29,6 +30,12 @@ namespace key = gncrt::key;
 GridState grid;
 
 int32_t& CurrentCell() { return grid.cells[grid.grid - 1][grid.cell - 1]; }
+
+// Said, and with the grid view also written on its status line.
+void Tell(const std::string& text) {
+  grid.status = text;
+  gnwin::SpeakText(text);
+}
 
 // "20261218-163000": the date and time of the console's clock.
 std::string Stamp(bool with_time) {
@@ -89,19 +96,24 @@ void ExportGrid() {
 }
 
 void EnterValue() {
+  if (grid.view) {
+    grid.status = "Novo valor inteiro";
+    DrawGridView(grid, grid.status);
+    PlaceCursorInCell(grid);
+  }
   gnwin::SpeakText("Novo valor inteiro");
   std::string text = gnedit::ReadLineEcho();
   if (std::optional<int32_t> v = ParseCellValue(text)) {
     CurrentCell() = *v;
     SaveGrids();
-    gnwin::SpeakText("Ok");
+    Tell("Ok");
   } else {
-    gnwin::SpeakText("Erro");
+    Tell("Erro");
   }
 }
 
 void SelectGrid(uint8_t digit) {
-  gnwin::SpeakText(std::string("Tavrim ") + static_cast<char>(digit));
+  Tell(std::string("Tavrim ") + static_cast<char>(digit));
   grid.grid = digit - '0';
   grid.row = grid.column = grid.cell = 1;
 }
@@ -109,7 +121,7 @@ void SelectGrid(uint8_t digit) {
 void ClearGrid() {
   for (int32_t& c : grid.cells[grid.grid - 1]) c = EMPTY_CELL;
   SaveGrids();
-  gnwin::SpeakText("Tavrim limpa");
+  Tell("Tavrim limpa");
   gncrt::ClrScr();
 }
 
@@ -197,6 +209,8 @@ void StartUp() {
   gnwin::SpeakText("Tavrim 18");
   grid.saving = gnconfig::ReadYesNo(gnconfig::ConfigValue("TAVRIM18", "GUARDARGRADES"));
   if (grid.saving) RestoreGrids();
+  grid.view = gnconfig::ReadYesNo(gnconfig::ConfigValue("TAVRIM18", "MOSTRARGRADE"));
+  if (grid.view) DrawGridView(grid, grid.status);
 }
 
 bool Step() {
@@ -246,9 +260,10 @@ bool Step() {
   if (b == key::kBackspace) {
     CurrentCell() = EMPTY_CELL;
     SaveGrids();
-    gnwin::SpeakText("Apagado");
+    Tell("Apagado");
   }
   Dispatch(b);
+  if (grid.view) DrawGridView(grid, grid.status);
   if (b >= key::kUp && b <= key::kDown) {
     gnwin::ClickTone();
     if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));

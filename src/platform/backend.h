@@ -24,6 +24,7 @@ class Backend {
 
 Backend* HeadlessBackend();
 Backend* RealBackend();
+Backend* TerminalBackend();
 
 // Core helpers for backends.
 bool QueueEmpty();

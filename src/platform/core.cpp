@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "platform/wave_out.h"
@@ -22,6 +25,8 @@ struct Core {
   std::condition_variable cv;
   std::deque<Message> queue;
   bool headless = false;
+  bool terminal = false;
+  bool console = true;
   Backend* backend = nullptr;
   std::vector<std::function<void()>> exit_hooks;
   uint32_t key_mods = 0;
@@ -33,6 +38,40 @@ struct Core {
 Core& TheCore() {
   static Core c;
   return c;
+}
+
+bool StandardFilesAreTerminal() { return isatty(0) && isatty(1); }
+
+// The window when a display answers, else the terminal when standard input
+// and output are one; --window and --terminal force one.
+bool StartBackend(const Options& opts, std::string* error) {
+  Core& c = TheCore();
+  if (opts.headless) {
+    c.backend = HeadlessBackend();
+    return c.backend->Start(opts, error);
+  }
+  if (!opts.want_window || opts.display != Display::Terminal) {
+    c.backend = RealBackend();
+    std::string window_error;
+    if (c.backend->Start(opts, &window_error)) return true;
+    if (opts.display == Display::Window || !StandardFilesAreTerminal()) {
+      if (error) {
+        *error = window_error;
+        *error += opts.display == Display::Window
+                      ? " Use --terminal para mostrar a tela no terminal, ou --headless para rodar sem tela."
+                      : " A entrada e a saída também não são um terminal onde desenhar a tela: rode o programa "
+                        "num terminal, ou use --headless.";
+      }
+      c.backend = nullptr;
+      return false;
+    }
+  }
+  c.backend = TerminalBackend();
+  c.terminal = true;
+  if (c.backend->Start(opts, error)) return true;
+  c.backend = nullptr;
+  c.terminal = false;
+  return false;
 }
 
 }  // namespace
@@ -49,18 +88,39 @@ bool Init(const Options& opts, std::string* error) {
   c.start = std::chrono::steady_clock::now();
   c.exiting = false;
   c.headless = opts.headless;
+  c.console = opts.want_window;
   if (!opts.trace_path.empty() && !TraceOpen(opts.trace_path)) {
     if (error) *error = "Não foi possível criar o arquivo de rastro " + opts.trace_path;
     return false;
   }
-  c.backend = opts.headless ? HeadlessBackend() : RealBackend();
-  return c.backend->Start(opts, error) && InstallAudioDevices(opts, error);
+  if (!StartBackend(opts, error)) return false;
+  // Which console the user got: tests of the choice read it.
+  if (!opts.headless && opts.want_window) TraceLine(c.terminal ? "console terminal" : "console window");
+  return InstallAudioDevices(opts, error);
 }
 
 bool Headless() { return TheCore().headless; }
+bool InTerminal() { return TheCore().terminal; }
+bool ConsoleShown() { return TheCore().console; }
 
-void PostMessage(const Message& m) {
+namespace {
+
+// Ctrl+Alt+F-keys switch virtual terminals on many desktops and never
+// arrive: Ctrl+Shift with the same F-key stands in for the ones the program
+// uses (F9 the screen review, F11 and F12 the Braille mode).
+Message DesktopChord(Message m) {
+  bool key = m.type == MsgType::KeyDown || m.type == MsgType::KeyUp;
+  bool fkey = m.wparam == VK_F9 || m.wparam == VK_F11 || m.wparam == VK_F12;
+  if (key && fkey && (m.mods & (ModCtrl | ModAlt | ModShift)) == (ModCtrl | ModShift))
+    m.mods = (m.mods & ~static_cast<uint32_t>(ModShift)) | ModAlt;
+  return m;
+}
+
+}  // namespace
+
+void PostMessage(const Message& given) {
   Core& c = TheCore();
+  Message m = DesktopChord(given);
   {
     std::lock_guard<std::mutex> lock(c.mu);
     c.queue.push_back(m);

@@ -3,11 +3,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/speech_engines.h"
 
 #if __has_include(<espeak-ng/speak_lib.h>)
 #include <espeak-ng/speak_lib.h>
@@ -223,6 +233,269 @@ bool EspeakVoiceWorks(const std::string& voice) {
   probe.input = "a";
   return EspeakSynthesizeAll(voice, {probe}, 1, &out, &error) && out.size() == 1 && out[0].ok &&
          !out[0].samples.empty();
+}
+
+namespace {
+
+// The voices that speak: espeak-ng, synthesizing on a thread of its own and
+// handing every sample back, so that the wave player plays them like any
+// other sound. espeak-ng keeps its state in globals: every call into it
+// holds synth_mu.
+class EspeakLive final : public SampleVoice {
+ public:
+  ~EspeakLive() override { StopWorker(); }
+
+  bool Start(std::string* error) override {
+#if GARNEL_HAVE_ESPEAK
+    std::lock_guard<std::mutex> lock(synth_mu_);
+    if (started_) return true;
+    // The mbrola program complains about every diphone its voice lacks.
+    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) {
+      if (error) *error = "os dados do espeak-ng não foram encontrados";
+      return false;
+    }
+    init_rate_ = static_cast<uint32_t>(rate);
+    espeak_SetSynthCallback(Callback);
+    started_ = true;
+    return true;
+#else
+    if (error) *error = "espeak-ng não está nesta instalação";
+    return false;
+#endif
+  }
+
+  std::vector<EngineVoice> Voices() override {
+    std::vector<EngineVoice> brazil, others;
+#if GARNEL_HAVE_ESPEAK
+    std::lock_guard<std::mutex> lock(synth_mu_);
+    if (!started_) return {};
+    espeak_VOICE spec{};
+    spec.languages = "pt";
+    const espeak_VOICE** list = espeak_ListVoices(&spec);
+    for (size_t i = 0; list && list[i]; ++i) {
+      const espeak_VOICE* v = list[i];
+      std::string lang = v->languages ? v->languages + 1 : "";
+      std::string id = v->identifier ? v->identifier : "";
+      if (lang.rfind("pt", 0) != 0) continue;
+      bool mbrola = id.rfind("mb/", 0) == 0;
+      if (mbrola && !MbrolaInstalled(id.substr(id.find('-') + 1))) continue;
+      EngineVoice e{v->name ? v->name : id, lang, mbrola ? id.substr(3) : id};
+      // Brazilian first, espeak-ng's own voice before the MBROLA ones.
+      (lang == "pt-br" ? brazil : others).push_back(e);
+    }
+    std::stable_partition(brazil.begin(), brazil.end(), [](const EngineVoice& e) { return e.id.rfind("mb-", 0) != 0; });
+    std::stable_partition(others.begin(), others.end(), [](const EngineVoice& e) { return e.id.rfind("mb-", 0) != 0; });
+#endif
+    brazil.insert(brazil.end(), others.begin(), others.end());
+    return brazil;
+  }
+
+  bool Select(const EngineVoice& voice, std::string* error) override {
+#if GARNEL_HAVE_ESPEAK
+    std::lock_guard<std::mutex> lock(synth_mu_);
+    if (started_ && espeak_SetVoiceByName(voice.id.c_str()) == EE_OK) {
+      std::lock_guard<std::mutex> samples_lock(mu_);
+      voice_rate_ = 0;
+      return true;
+    }
+#endif
+    if (error) *error = "o espeak-ng recusou a voz " + voice.id;
+    return false;
+  }
+
+  void SetRate(int wpm) override { Parameter(0, wpm); }
+  void SetPitch(int pitch) override { Parameter(1, pitch); }
+
+  bool Speak(const std::string& utf8) override {
+    uint64_t gen;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      gen = generation_;
+      // Posted before the worker can see the text: its end must never
+      // reach the main thread ahead of its start.
+      Post(kTextStarted, gen);
+      // Headless runs synthesize here, before the virtual clock moves on.
+      if (!Headless()) {
+        StartWorkerLocked();
+        jobs_.push_back({utf8, gen});
+      }
+    }
+    if (Headless())
+      Synthesize(utf8, gen);
+    else
+      cv_.notify_all();
+    return true;
+  }
+
+  bool TakeSamples(std::vector<int16_t>* out, uint32_t* rate) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    posted_ = false;
+    if (samples_.empty()) return false;
+    out->insert(out->end(), samples_.begin(), samples_.end());
+    samples_.clear();
+    *rate = rate_;
+    room_.notify_all();
+    return true;
+  }
+
+  void Reset() override {
+    std::lock_guard<std::mutex> lock(mu_);
+    // The running synthesis sees the new generation at its next callback
+    // and ends; queued texts are forgotten.
+    ++generation_;
+    jobs_.clear();
+    samples_.clear();
+    posted_ = false;
+    room_.notify_all();
+  }
+
+  void Close() override {
+    Reset();
+    StopWorker();
+  }
+
+  uint64_t Generation() override {
+    std::lock_guard<std::mutex> lock(mu_);
+    return generation_;
+  }
+
+ private:
+  struct Job {
+    std::string text;
+    uint64_t gen;
+  };
+
+  static EspeakLive* self;
+
+  static bool MbrolaInstalled(const std::string& db) {
+    for (std::string path :
+         {"/usr/share/mbrola/" + db + "/" + db, "/usr/share/mbrola/" + db, "/usr/share/mbrola/voices/" + db})
+      if (access(path.c_str(), R_OK) == 0) {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+      }
+    return false;
+  }
+
+  static void Post(EngineNotice n, uint64_t gen) {
+    PostMessage({MsgType::Engine, n, static_cast<intptr_t>(kChannelEspeak | (gen << 8)), 0});
+  }
+
+  void Parameter(int which, int value) {
+    std::lock_guard<std::mutex> lock(synth_mu_);
+#if GARNEL_HAVE_ESPEAK
+    if (started_) espeak_SetParameter(which == 0 ? espeakRATE : espeakPITCH, value, 0);
+#else
+    (void)which;
+    (void)value;
+#endif
+  }
+
+#if GARNEL_HAVE_ESPEAK
+  static int Callback(short* wav, int n, espeak_EVENT* ev) {
+    EspeakLive& e = *self;
+    std::unique_lock<std::mutex> lock(e.mu_);
+    if (e.running_ != e.generation_) return 1;  // cut: the synthesis ends here
+    for (; ev && ev->type != espeakEVENT_LIST_TERMINATED; ++ev)
+      if (ev->type == espeakEVENT_SAMPLERATE && ev->id.number > 0) e.voice_rate_ = static_cast<uint32_t>(ev->id.number);
+    if (wav && n > 0) {
+      e.rate_ = e.voice_rate_ ? e.voice_rate_ : e.init_rate_;
+      e.samples_.insert(e.samples_.end(), wav, wav + n);
+      if (!e.posted_) {
+        e.posted_ = true;
+        Post(kSamples, e.running_);
+      }
+      // A long text is made as fast as it is heard, not all at once into
+      // memory: the worker waits while a few seconds are still untaken.
+      // Headless runs make it all here, on the main thread.
+      if (!Headless())
+        e.room_.wait(lock,
+                     [&e] { return e.samples_.size() <= kHeldSamples || e.running_ != e.generation_ || e.quit_; });
+      if (e.running_ != e.generation_) return 1;
+    }
+    return 0;
+  }
+#endif
+
+  // On the worker, or on the main thread in headless runs.
+  void Synthesize(const std::string& text, uint64_t gen) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      running_ = gen;
+    }
+#if GARNEL_HAVE_ESPEAK
+    {
+      std::lock_guard<std::mutex> lock(synth_mu_);
+      self = this;
+      espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    }
+#else
+    (void)text;
+#endif
+    std::lock_guard<std::mutex> lock(mu_);
+    running_ = 0;
+    if (gen == generation_) Post(kTextDone, gen);
+  }
+
+  void StartWorkerLocked() {
+    if (worker_.joinable()) return;
+    quit_ = false;
+    worker_ = std::thread([this] { Work(); });
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      cv_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+      if (quit_) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      Synthesize(job.text, job.gen);
+      lock.lock();
+    }
+  }
+
+  void StopWorker() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      quit_ = true;
+      ++generation_;
+      jobs_.clear();
+    }
+    cv_.notify_all();
+    room_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
+
+  std::mutex synth_mu_;  // espeak-ng's globals
+  bool started_ = false;
+  uint32_t init_rate_ = 22050;
+
+  static constexpr size_t kHeldSamples = 22050 * 4;  // about 4 s
+
+  std::mutex mu_;  // everything below
+  std::condition_variable cv_;
+  std::condition_variable room_;  // samples were taken, or the text was cut
+  std::deque<Job> jobs_;
+  uint64_t generation_ = 1;
+  uint64_t running_ = 0;  // generation of the text being synthesized
+  std::vector<int16_t> samples_;
+  uint32_t rate_ = 22050;
+  uint32_t voice_rate_ = 0;  // from the voice's rate event (MBROLA voices)
+  bool posted_ = false;      // a kSamples notice is on its way
+  bool quit_ = false;
+  std::thread worker_;
+};
+
+EspeakLive* EspeakLive::self = nullptr;
+
+}  // namespace
+
+SampleVoice& EspeakVoice() {
+  static EspeakLive voice;
+  return voice;
 }
 
 }  // namespace platform

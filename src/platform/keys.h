@@ -30,6 +30,7 @@ enum Vk : uint32_t {
   VK_DELETE = 0x2E,
   VK_F1 = 0x70,
   VK_F4 = 0x73,
+  VK_F9 = 0x78,
   VK_F10 = 0x79,
   VK_F11 = 0x7A,
   VK_F12 = 0x7B,

@@ -27,6 +27,7 @@ enum class MsgType : uint16_t {
   MouseDown,  // wparam = button (3 = right), lparam = x | y << 16
   MouseUp,
   MouseMove,
+  Engine,  // a speech engine's notice: wparam = EngineNotice, lparam = channel (speech_engines.h)
 };
 
 // Modifier state at the time of the message (Windows reads it with GetKeyState).
@@ -45,8 +46,16 @@ struct Message {
   uint32_t mods = 0;
 };
 
+// Where the console is shown.
+enum class Display {
+  Auto,      // the window when a display answers, else the terminal
+  Window,    // the window only
+  Terminal,  // the terminal the program runs in
+};
+
 struct Options {
   bool headless = false;
+  Display display = Display::Auto;
   std::string script_path;  // headless: the script to run
   std::string trace_path;   // any backend: where the trace goes
   std::string wav_out;      // headless: everything played, as one WAV file
@@ -60,6 +69,14 @@ struct Options {
 // without a display.
 bool Init(const Options& opts, std::string* error);
 bool Headless();
+// The console draws in the terminal the program runs in.
+bool InTerminal();
+// Says a failure met before the backend could start, with espeak-ng on
+// the sound device, and writes it to the trace ("say").
+void SpeakFailure(const std::string& utf8);
+// The program shows a console (window, terminal, or the headless screen);
+// false for tools that only speak.
+bool ConsoleShown();
 
 // Thread-safe; wakes the main thread's wait.
 void PostMessage(const Message& m);

@@ -74,6 +74,9 @@ class Surface {
   virtual void Invalidate(bool erase) = 0;
   // What was drawn shows now.
   virtual void Update() = 0;
+  // A window smaller than what is drawn shows the part around r (the
+  // cursor's cell), so that the line being typed is in view.
+  virtual void ShowArea(const Rect& r) { (void)r; }
   virtual void ShowCaret(const Rect& r) = 0;
   virtual void HideCaret() = 0;
   // The magnifier: a copy of the client area, shown stretched.

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <utility>
 
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cli.h"
 #include "platform/cp1252.h"
@@ -18,6 +20,7 @@
 #include "tools/grids_cmd.h"
 #include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
+#include "tools/zorna_cmd.h"
 #include "voices/gnsapi.h"
 
 namespace garnel {
@@ -73,23 +76,83 @@ bool SessionOptions(const std::vector<std::string>& args, platform::Options* opt
   platform::Exit(0);
 }
 
-// garnel say [--headless] [--trace FILE] [-e diphone] [-o FILE.wav] TEXT...
+// The engine types that -e names.
+bool EngineTypeFor(const std::string& name, int32_t* type) {
+  static const std::pair<const char*, int32_t> names[] = {{"espeak", 4}, {"speechd", 5}, {"zorna", 3}};
+  for (const auto& [n, t] : names)
+    if (name == n) {
+      *type = t;
+      return true;
+    }
+  return false;
+}
+
+// garnel say [--headless] [--trace FILE] [-e diphone|espeak|speechd|zorna] [-o FILE.wav] TEXT...
 int Say(const std::vector<std::string>& args) {
   platform::Options opts;
   std::string text, engine;
   if (!SessionOptions(args, &opts, &text, &engine, "garnel say")) return 2;
-  if (!engine.empty() && engine != "diphone") {
-    return platform::BadUsage("garnel say", "motor desconhecido: " + engine);
-  }
+  int32_t type = 0;
+  if (!engine.empty() && engine != "diphone" && !EngineTypeFor(engine, &type))
+    return platform::BadUsage("garnel say",
+                              "motor desconhecido: " + engine + " (use diphone, espeak, speechd ou zorna)");
+  if (type == 5 && !opts.wav_out.empty())
+    return platform::BadUsage("garnel say",
+                              "o speech-dispatcher toca o som ele mesmo: -o n\u00e3o serve com -e speechd");
+  // The MBROLA-based engine writes -o itself: its 16 kHz samples as made.
+  std::string engine_out;
+  if (type == 3) engine_out = std::exchange(opts.wav_out, "");
   InSession(opts, [&] {
-    // The diphone synthesizer: clips, numbers and words cut into pieces,
-    // whatever voice engine the configuration names.
-    if (engine == "diphone" && gnwin::Speech().engine_open) {
+    gnwin::SpeechState& st = gnwin::Speech();
+    // -e chooses the engine whatever the configuration names: the
+    // configured one is closed first.
+    if (!engine.empty() && st.engine_open) {
       gnsapi::EngineClose();
-      gnwin::Speech().engine_open = false;
+      st.engine_open = false;
+    }
+    if (type != 0) {
+      gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
+      int32_t speed = type != 4 && e.speed > 10 ? 0 : e.speed;
+      st.engine_open = gnsapi::EngineOpen(e.voice, speed, e.pitch, type, platform::Utf8ToCp1252(engine_out));
+      st.engine_type = type;
+      if (!st.engine_open) {
+        std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
+        gnwin::EndSession();
+        platform::Exit(1);
+      }
     }
     gnwin::SpeakText(platform::Utf8ToCp1252(text));
   });
+}
+
+// garnel voices [--headless]: what each engine type offers here.
+int Voices(const std::vector<std::string>& args) {
+  platform::Options opts;
+  if (!SessionOptions(args, &opts, nullptr, nullptr, "garnel voices")) return 2;
+  std::string error;
+  if (!platform::Init(opts, &error)) {
+    std::fprintf(stderr, "garnel: %s\n", error.c_str());
+    return 1;
+  }
+  static const std::pair<int32_t, const char*> types[] = {
+      {4, "Tipo 4 (e todo n\u00famero sem outro motor): espeak-ng"},
+      {5, "Tipo 5: speech-dispatcher"},
+      {54, "Tipo 54: speech-dispatcher, segunda conex\u00e3o"},
+      {3, "Tipo 3: motor com MBROLA"},
+  };
+  for (const auto& [type, title] : types) {
+    std::printf("%s\n", title);
+    std::vector<gnsapi::VoiceEntry> voices;
+    std::string reason;
+    if (!gnsapi::ListVoices(type, &voices, &reason))
+      std::printf("  n\u00e3o abre aqui: %s\n", platform::Cp1252ToUtf8(reason).c_str());
+    else if (voices.empty())
+      std::printf("  nenhuma voz em portugu\u00eas\n");
+    for (const gnsapi::VoiceEntry& v : voices)
+      std::printf("  VOZ=%-3d %-6s %s\n", v.number, v.language.c_str(), platform::Cp1252ToUtf8(v.name).c_str());
+  }
+  std::fflush(stdout);
+  platform::Exit(0);
 }
 
 // garnel numwords N: the words the number reader plays for N.
@@ -138,14 +201,18 @@ int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora:
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"say", "say [--headless] [--trace RASTRO] [-e diphone] [-o SOM.wav] TEXTO", Say},
+      {"say", "say [--headless] [--trace RASTRO] [-e diphone|espeak|speechd|zorna] [-o SOM.wav] TEXTO", Say},
+      {"voices", "voices [--headless]   (as vozes de cada tipo de motor: VOZ, idioma, nome)", Voices},
       {"numwords", "numwords N", NumWords},
       {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
       {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
-      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ]",
+      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ] [--mbrola BASE]",
        voicebuild::VoiceBuildCommand},
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
       {"grids", "grids --csv N", GridsCommand},
+      {"normalize", "normalize [--dados PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
+      {"transcribe", "transcribe [--dados PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
+      {"pho", "pho [--dados PASTA] [-f ARQUIVO] [--velocidade N] [--tom N] TEXTO", PhoCommand},
   };
   return commands;
 }

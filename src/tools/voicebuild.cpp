@@ -320,6 +320,12 @@ Result Build(const Options& opts) {
   Inputs in;
   if (!ReadInputs(opts, &in, &r.message)) return r;
 
+  // Quick, and apart from the stamp: the engine's data follows its files.
+  std::string zorna_message;
+  BuildZornaData(opts, &zorna_message);
+  Say(opts, zorna_message);
+  Say(opts, RegisterMbrolaVoice("br1", opts.mbrola_database));
+
   r.voice = opts.voice;
   if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";
   if (!platform::EspeakVoiceWorks(r.voice)) {
@@ -391,6 +397,9 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
       o.force = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--mbrola") {
+      if (i + 1 >= args.size()) return platform::MissingValue(kProgram, a);
+      o.mbrola_database = args[++i];
     } else if (platform::IsOption(a)) {
       return platform::UnknownOption(kProgram, a);
     } else {

@@ -89,6 +89,7 @@ struct Options {
   int workers = 0;          // 0: every processor
   bool force = false;       // build even when the stamp says up to date
   bool quiet = false;
+  std::string mbrola_database;  // empty: br1 where Debian installs it
 };
 struct Result {
   bool ok = false;
@@ -102,8 +103,25 @@ Result Build(const Options& opts);
 // garnel voice-build [--out DIR] [--force] [--jobs N] [--voz VOICE]
 int VoiceBuildCommand(const std::vector<std::string>& args);
 
+// The MBROLA-based engine's data in ZornaDir: the four hand-written files
+// of data/zorna/ in code page 1252, and portug.dfn, the diphones the voice
+// database's header lists. False (with why, in Portuguese) on failure.
+bool BuildZornaData(const Options& o, std::string* message);
+// The pairs of phoneme names of a database's diphones, and its sample rate.
+bool ReadMbrolaDiphones(const std::string& path, std::vector<std::pair<std::string, std::string>>* pairs, int* rate,
+                        std::string* error);
+// Where an installed MBROLA database of that name is; empty when none.
+std::string FindMbrolaDatabase(const std::string& name);
+
+// Writes the registry entry of the MBROLA voice name (the key of the
+// engine's database lookup) pointing at database, or at the database the
+// voice's package installed, when the registry has none. What was done, in
+// Portuguese.
+std::string RegisterMbrolaVoice(const std::string& name, const std::string& database);
+
 // Where the builder puts things under a data root.
 std::string LettersDir(const std::string& root);
 std::string DiphoneDir(const std::string& root);
+std::string ZornaDir(const std::string& root);
 
 }  // namespace voicebuild

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gnsapi {
 
@@ -12,5 +13,23 @@ void EngineSpeak(const std::string& text);
 bool EngineBusy(int32_t flag);
 void EngineStop();
 void EngineClose();
+
+// The type of the last EngineOpen (4 before the first).
+int32_t EngineType();
+// Why the last EngineOpen failed (code page 1252; empty after a success).
+std::string LastFailure();
+// Engines report a failed open here: the trace names the engine and why.
+void EngineFailed(int32_t type, const std::string& engine, const std::string& why);
+// Back to the state at module start (tests): every engine closed.
+void ResetEngines();
+
+// What an engine type offers here, for the speech tool's list.
+struct VoiceEntry {
+  int32_t number;    // the voice number that picks it (VOZ)
+  std::string name;  // code page 1252
+  std::string language;
+};
+// False with a reason (code page 1252) when the engine cannot start.
+bool ListVoices(int32_t type, std::vector<VoiceEntry>* out, std::string* reason);
 
 }  // namespace gnsapi

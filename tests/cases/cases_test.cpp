@@ -32,6 +32,7 @@ TEST_P(ScriptCase, TraceMatches) {
   o.ini = c.ini;
   o.files = c.files;
   o.no_ini = c.no_ini;
+  o.env = c.env;
   testsupport::Run run = testsupport::RunProgram(o);
   std::vector<std::string> got = testsupport::Only(run.trace, c.only);
   std::string all;

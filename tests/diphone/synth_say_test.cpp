@@ -143,7 +143,10 @@ TEST(SynthSay, MissingDatabaseStopsTheSessionWithItsNumber) {
   testsupport::Run run = testsupport::RunProgram(o);
   std::string screen;
   for (const std::string& l : run.trace) screen += l + "\n";
-  screen += run.stdout_text;
+  screen += run.stderr_text;  // no console: standard error
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(screen.find("Falta o arquivo " + in.data_root + "/som/difones/DIFONES2.DIF\n"), std::string::npos)
+      << screen;
   EXPECT_NE(screen.find("Erro de inicialização: 1"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Banco de dados de voz: DIFONES2"), std::string::npos) << screen;
   EXPECT_TRUE(testsupport::Only(run.trace, {"image"}).empty());

@@ -167,6 +167,8 @@ const FieldCase kCases[] = {
     {"CtrlF9EndsWith102", "", 20, true, {"key F9 ctrl"}, {}, "", 102},
     {"AltF1EndsWith104", "", 20, true, {"key F1 alt"}, {}, "", 104},
     {"ScreenReviewNotThereBuzzes", "", 20, true, {"key F9 ctrl+alt", "key Enter"}, {"buzz"}, "", 13},
+    // Ctrl+Shift+F9 stands in for Ctrl+Alt+F9, which desktops keep.
+    {"ScreenReviewSecondChord", "", 20, true, {"key F9 ctrl+shift", "key Enter"}, {"buzz"}, "", 13},
     {"AltGrPrefixThenCharacterTypesIt",
      "",
      20,

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -97,11 +98,12 @@ std::string Ini(const std::string& video) {
 
 TEST(RealWindow, WithoutADisplayTheProgramSaysSo) {
   std::string dir = testsupport::TempDir("nodisplay");
-  std::vector<std::string> env = {"HOME=" + dir, "XDG_CONFIG_HOME=" + dir, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  std::vector<std::string> env = {"HOME=" + dir,  "XDG_CONFIG_HOME=" + dir, "PATH=/usr/bin:/bin",
+                                  "LANG=C.UTF-8", "SDL_AUDIODRIVER=alsa",   "AUDIODEV=null"};
   pid_t pid = Spawn({testsupport::Bin("tavrim18")}, env, dir + "/out", dir + "/err");
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 20s), 1);
-  EXPECT_NE(testsupport::ReadFile(dir + "/err").find("precisa de uma tela gráfica"), std::string::npos)
+  EXPECT_NE(testsupport::ReadFile(dir + "/err").find("Nenhuma tela gráfica foi encontrada"), std::string::npos)
       << testsupport::ReadFile(dir + "/err");
 }
 
@@ -196,9 +198,11 @@ class RealWindowTest : public ::testing::Test {
   }
 
   // Starts the grid tool on the display and waits for its window.
-  void Launch(const std::string& video) {
+  void Launch(const std::string& video, bool grid_view = false) {
     dir_ = testsupport::TempDir("window");
-    testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", Ini(video));
+    std::string ini = Ini(video);
+    if (grid_view) ini = std::regex_replace(ini, std::regex("MOSTRARGRADE=N"), "MOSTRARGRADE=S");
+    testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", ini);
     trace_ = dir_ + "/trace.txt";
     std::vector<std::string> env = {"DISPLAY=" + x_.name(), "XDG_CONFIG_HOME=" + dir_ + "/config",
                                     "HOME=" + dir_,         "GARNEL_DATA_ROOT=" + std::string(GARNEL_DATA_ROOT),
@@ -409,7 +413,7 @@ TEST_F(RealWindowTest, ColourTableShowsNumberZeroWhiteOnNumberOneYellow) {
   Launch("TABCORES=15,14\nCORFUNDO=1\nCORLETRA=0\n");
   TypeEcho({"8", "8"});
   Shot s = SettledShot();
-  ASSERT_GT(s.w, 0);
+  ASSERT_GT(s.w, 0) << "the window lies partly off the screen";
   const Rgb yellow{255, 255, 0}, white{255, 255, 255};
   EXPECT_EQ(s.at(16 * 40 + 8, 30 * 12 + 15), yellow);  // a blank cell mid-screen
   EXPECT_EQ(s.at(0, 29), yellow);
@@ -563,6 +567,126 @@ TEST_F(RealWindowTest, CloseRequestEndsTheProgram) {
   XFlush(d);
   EXPECT_EQ(WaitExit(pid_, 10s), 0);
   EXPECT_EQ(Trace().back(), "exit 0");
+}
+
+// Ctrl+Alt+F9, F11 and F12 (screen review, Braille mode) switch virtual
+// terminals on many desktops. Each comes through its second chord
+// (Ctrl+Shift) and through the key that carries XF86Switch_VT_n when the
+// server keeps no action for it.
+TEST_F(RealWindowTest, CtrlAltFKeysThroughTheSecondChordAndSwitchVtKeys) {
+  Launch("");
+  // The server's keymap, with the switch keysyms on keys of their own and
+  // no server action on them.
+  std::string xkbcomp = FindProgram("xkbcomp");
+  ASSERT_FALSE(xkbcomp.empty()) << "xkbcomp is not installed";
+  std::string map = dir_ + "/keymap.xkb";
+  pid_t p = Spawn({xkbcomp, "-xkb", x_.name(), map}, {"PATH=/usr/bin:/bin"}, "/dev/null", dir_ + "/xkb.err");
+  ASSERT_EQ(WaitExit(p, 10s), 0) << testsupport::ReadFile(dir_ + "/xkb.err");
+  std::string text = testsupport::ReadFile(map);
+  text = std::regex_replace(text, std::regex(R"(action= SwitchScreen\([^)]*\);)"), "action= NoAction();");
+  text = std::regex_replace(text, std::regex(R"(F(\d+), XF86Switch_VT_\d+ \])"), "F$1, F$1 ]");
+  for (auto [key, sym] : {std::pair<const char*, const char*>{"FK13", "XF86Switch_VT_9"},
+                          {"FK14", "XF86Switch_VT_11"},
+                          {"FK15", "XF86Switch_VT_12"}})
+    text = std::regex_replace(text, std::regex(std::string("key <") + key + R"(> \{[^}]*\};)"),
+                              std::string("key <") + key + "> { [ " + sym + " ] };");
+  testsupport::WriteFile(map, text);
+  p = Spawn({xkbcomp, "-w0", map, x_.name()}, {"PATH=/usr/bin:/bin"}, "/dev/null", dir_ + "/xkb.err");
+  ASSERT_EQ(WaitExit(p, 10s), 0) << testsupport::ReadFile(dir_ + "/xkb.err");
+
+  // Braille mode: on (two tones), off (one), by each way.
+  auto tones = [&] { return Kind(Trace(), "tone"); };
+  std::vector<std::string> on_off = {"tone 800", "tone off", "tone 1600", "tone off", "tone 100", "tone off"};
+  // Each after the tones of the one before: a mode change plays its tones
+  // inside the key's own handling.
+  auto press = [&](const char* key, size_t tones_after) {
+    Keys({key});
+    ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>&) { return tones().size() >= tones_after; }))
+        << key << ": " << tones().size();
+  };
+  press("ctrl+shift+F11", 4);
+  press("ctrl+shift+F12", 6);
+  EXPECT_EQ(tones(), on_off);
+  press("XF86Switch_VT_11", 10);
+  press("XF86Switch_VT_12", 12);
+  std::vector<std::string> twice = on_off;
+  twice.insert(twice.end(), on_off.begin(), on_off.end());
+  EXPECT_EQ(tones(), twice);
+
+  // The screen review's key in the line input: Alt held, so not Ctrl+F9
+  // (which would end the line); it buzzes while the review is not there.
+  Keys({"Return"});
+  ASSERT_TRUE(WaitTrace([](const std::vector<std::string>& t) {
+    return std::find(t.begin(), t.end(), "say \"Novo valor inteiro\"") != t.end();
+  }));
+  Keys({"ctrl+shift+F9", "XF86Switch_VT_9"});
+  EXPECT_TRUE(WaitTrace([](const std::vector<std::string>& t) { return Kind(t, "buzz").size() >= 2; }))
+      << testsupport::ReadFile(trace_);
+}
+
+// Letters of any size draw text. When 80 x 25 cells do not fit the screen
+// (1280 x 800 here), the window takes the screen and the part shown follows
+// the cursor: the line being typed, at the bottom of the screen, is seen.
+class LargeLettersTest : public RealWindowTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LargeLettersTest, DrawTheCursorsLine) {
+  auto [cw, ch] = GetParam();
+  Launch("LARGURALETRA=" + std::to_string(cw) + "\nALTURALETRA=" + std::to_string(ch) + "\n");
+  // 24 values listed one a line move the cursor to the bottom row; then
+  // one more is typed there.
+  std::vector<std::string> keys;
+  for (int v = 1; v <= 24; ++v) keys.insert(keys.end(), {"Return", std::to_string(v % 10), "Return"});
+  keys.insert(keys.end(), {"Return", "7"});
+  Keys(keys);
+  ASSERT_TRUE(
+      WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + keys.size(); }, 30s));
+  Shot s = SettledShot();
+  ASSERT_GT(s.w, 0) << "the window lies partly off the screen";
+  EXPECT_LE(s.w, 1280);
+  EXPECT_LE(s.h, 800);
+  // The typed 7 shows in white in the first cell of the cursor's row, which
+  // is the bottom row of the window.
+  int bottom = s.h - ch;
+  EXPECT_TRUE(s.Has(0, bottom, cw, s.h, Rgb{255, 255, 255})) << "no letter on the cursor's line";
+  // The first column holds the earlier values too.
+  EXPECT_TRUE(s.Has(0, bottom - ch, cw, bottom, Rgb{255, 255, 255})) << "no letter above the cursor's line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeLettersTest,
+                         ::testing::Values(std::pair<int, int>{20, 40}, std::pair<int, int>{32, 60}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// The grid view draws the table with the current cell in reverse video
+// (white on black becomes black on white), and the reverse follows the
+// cursor.
+TEST_F(RealWindowTest, GridViewShowsTheCurrentCellInReverse) {
+  const int cw = 10, ch = 20;
+  Launch("LARGURALETRA=10\nALTURALETRA=20\n", true);
+  // The slot of row r, column c: 7 cells after a label of 4, from screen row 3.
+  auto slot_is_white = [&](const Shot& s, int r, int c) {
+    int x0 = (4 + (c - 1) * 7) * cw, y0 = (2 + r - 1) * ch;
+    for (int y = y0; y < y0 + ch; ++y)
+      for (int x = x0; x < x0 + 7 * cw; ++x)
+        if (!(s.at(x, y) == Rgb{255, 255, 255})) return false;
+    return true;
+  };
+  auto has_white = [&](const Shot& s, int r, int c) {
+    int x0 = (4 + (c - 1) * 7) * cw, y0 = (2 + r - 1) * ch;
+    return s.Has(x0, y0, x0 + 7 * cw, y0 + ch, Rgb{255, 255, 255});
+  };
+  Shot s = SettledShot();
+  EXPECT_TRUE(slot_is_white(s, 1, 1));
+  EXPECT_FALSE(has_white(s, 1, 2));
+  EXPECT_FALSE(has_white(s, 2, 1));
+  // The column numbers across: white text in row 2.
+  EXPECT_TRUE(s.Has(0, ch, 80 * cw, 2 * ch, Rgb{255, 255, 255}));
+  Keys({"Right", "Down"});
+  ASSERT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= skip_ + 2; }));
+  s = SettledShot();
+  EXPECT_TRUE(slot_is_white(s, 2, 2));
+  EXPECT_FALSE(has_white(s, 1, 1));
 }
 
 #endif  // GARNEL_HAVE_X11

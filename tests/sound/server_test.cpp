@@ -22,6 +22,7 @@
 
 #include "audio/gnwav.h"
 #include "platform/platform.h"
+#include "platform/registry.h"
 #include "platform/sdl/audio.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
@@ -35,9 +36,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRate = 22050;      // the recording's rate
+constexpr int kRate = 22050;        // the recording's rate
 constexpr double kPeriodMs = 23.2;  // one callback buffer of the wave output at 11025 Hz (256 samples)
-constexpr double kSlackMs = 3;    // sample rounding of two resamplings
+constexpr double kSlackMs = 3;      // sample rounding of two resamplings
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& in, const std::string& out) {
   std::vector<char*> argv;
@@ -284,6 +285,45 @@ TEST_F(SoundServer, AKeySilencesALongTextWithinOnePeriod) {
               heard.back().to, rec.size());
   EXPECT_LE(heard.back().to, cut_ms + kPeriodMs + kSlackMs) << Describe(heard);
   EXPECT_GT(heard.back().to, cut_ms - 200) << "the text was cut before the key";
+}
+
+// The same with the MBROLA-based engine and the real br1 voice: its 16 kHz
+// chunks stop within one period of the key, and its child ends with them.
+TEST_F(SoundServer, AKeySilencesALongMbrolaTextWithinOnePeriod) {
+  std::string br1 = platform::FindMbrolaDatabase("br1");
+  if (br1.empty()) GTEST_SKIP() << "sem mbrola-br1";
+  std::string config = pulse_.dir() + "/config/garnel/";
+  testsupport::WriteFile(config + "GARNEL.INI", testsupport::ReadFile(config + "GARNEL.INI") +
+                                                    "\n[TRADUTOR]\nSAPI=S\n[SERVFALA]\nTIPOSAPI=3\n");
+  testsupport::WriteFile(config + "garnel.reg",
+                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\br1]\n@=\"" + br1 + "\"\n");
+  pulse_.StartRecording();
+  std::string marks = pulse_.dir() + "/marks.txt";
+  ASSERT_EQ(InSession(false, "",
+                      [&] {
+                        std::thread key([] {
+                          std::this_thread::sleep_for(1500ms);
+                          platform::PostMessage({platform::MsgType::Char, 'a', 0, 0});
+                        });
+                        platform::sdl::ForgetFirstBlock();
+                        gnwin::SpeakText(
+                            "Era uma vez uma casa muito bonita perto do mar, onde moravam uma menina, seu pai e sua "
+                            "m\xe3"
+                            "e, e todos os dias eles iam at\xe9 a praia ver os barcos chegando com os peixes.");
+                        key.join();
+                        int64_t first = platform::sdl::FirstBlockStartNs();
+                        int64_t key_at = platform::sdl::LastResetNs();
+                        testsupport::WriteFile(marks, std::to_string((key_at - first) / 1e6));
+                      }),
+            0);
+  std::vector<int16_t> rec = pulse_.StopRecording();
+  std::vector<Region> heard = Regions(rec, kRate, 150);
+  ASSERT_FALSE(heard.empty()) << rec.size() << " samples recorded";
+  double cut_ms = std::stod(testsupport::ReadFile(marks));
+  std::printf("key cut the MBROLA voice %.1f ms after it began; the last sound heard ended at %.1f ms\n", cut_ms,
+              heard.back().to);
+  EXPECT_LE(heard.back().to, cut_ms + kPeriodMs + kSlackMs) << Describe(heard);
+  EXPECT_GT(heard.back().to, cut_ms - 400) << "the text was cut before the key";
 }
 
 }  // namespace

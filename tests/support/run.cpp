@@ -109,7 +109,9 @@ Started StartProgram(const RunOptions& o) {
   for (const char* keep : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "AUDIODEV", "XDG_RUNTIME_DIR",
                            "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-  for (const auto& [key, value] : o.env) {
+  for (auto [key, value] : o.env) {
+    for (auto [mark, with] : {std::pair<std::string, std::string>{"{bin}", GARNEL_BIN_DIR}, {"{dir}", dir}})
+      for (size_t at; (at = value.find(mark)) != std::string::npos;) value.replace(at, mark.size(), with);
     std::erase_if(env, [&key](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
     env.push_back(key + "=" + value);
   }
@@ -233,6 +235,10 @@ bool ParseCase(const std::string& path, Case* c, std::string* error) {
       block = &c->ini;
     } else if (line.rfind("@file ", 0) == 0) {
       block = &c->files[line.substr(6)];
+    } else if (line.rfind("@env ", 0) == 0) {
+      std::string kv = line.substr(5);
+      size_t eq = kv.find('=');
+      c->env[kv.substr(0, eq)] = eq == std::string::npos ? "" : kv.substr(eq + 1);
     } else if (line.rfind("@text ", 0) == 0) {
       c->args.push_back(line.substr(6));
     } else if (line.rfind("@program ", 0) == 0) {

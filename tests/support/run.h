@@ -21,7 +21,8 @@ struct RunOptions {
   std::string ini;                           // GARNEL.INI of the system directory; empty: the default
   bool no_ini = false;                       // no GARNEL.INI in the system directory at all
   std::string data_root;                     // empty: the build's data root
-  std::map<std::string, std::string> env;    // more environment, or in place of the defaults
+  std::map<std::string, std::string> env;    // more environment, or in place of the defaults; {bin} is the
+                                             // build's bin/, {dir} the run's folder
   bool headless = true;
   bool add_trace = true;
   double timeout_s = 120;
@@ -54,7 +55,8 @@ struct Case {
   std::map<std::string, std::string> files;
   std::vector<std::string> expected;
   std::string program = "tavrim18";
-  std::vector<std::string> args;  // {trace} and {script} stand for the run's files
+  std::vector<std::string> args;           // {trace} and {script} stand for the run's files
+  std::map<std::string, std::string> env;  // "@env NAME=VALUE"
 };
 // An expected line ending in " *" matches any line that begins with the rest.
 bool LinesMatch(const std::vector<std::string>& got, const std::vector<std::string>& expected);

@@ -64,8 +64,9 @@ struct Subcommand {
   std::string option_with_value;  // empty: none
 };
 const std::vector<Subcommand> kSubcommands = {
-    {"say", "--trace"},       {"numwords", ""},         {"time", "--script"}, {"date", "--trace"},
-    {"voice-build", "--out"}, {"translate", "--rules"}, {"grids", "--csv"},
+    {"say", "--trace"},       {"numwords", ""},          {"time", "--script"}, {"date", "--trace"},
+    {"voice-build", "--out"}, {"translate", "--rules"},  {"grids", "--csv"},   {"voices", ""},
+    {"normalize", "--dados"}, {"transcribe", "--dados"}, {"pho", "--dados"},
 };
 
 std::vector<Line> Lines() {

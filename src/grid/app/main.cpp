@@ -12,11 +12,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "uso: tavrim18 [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n"
+    "uso: tavrim18 [--window | --terminal] [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n"
     "\n"
     "A grade de n\xc3\xbameros falada: seis grades de 5 linhas por 10 colunas, cada\n"
     "c\xc3\xa9lula falada quando o cursor chega a ela.\n"
     "\n"
+    "  --window                     s\xc3\xb3 a janela (precisa de uma tela gr\xc3\xa1"
+    "fica)\n"
+    "  --terminal                   a tela desenhada no terminal onde o programa roda\n"
+    "                               (sem nenhum dos dois: a janela quando h\xc3\xa1 tela gr\xc3\xa1"
+    "fica, sen\xc3\xa3o o terminal)\n"
     "  --headless --script ROTEIRO  sem janela nem som, num rel\xc3\xb3gio virtual, com as teclas do ROTEIRO\n"
     "  --trace RASTRO               escreve em RASTRO o que foi dito e tocado\n"
     "  --wav-out SOM.wav            grava em SOM.wav tudo o que foi tocado\n"
@@ -47,6 +52,10 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       opts.headless = true;
+    } else if (a == "--window") {
+      opts.display = platform::Display::Window;
+    } else if (a == "--terminal") {
+      opts.display = platform::Display::Terminal;
     } else if (target) {
       if (!value(target)) return platform::MissingValue("tavrim18", a);
     } else if (platform::IsOption(a)) {
@@ -58,6 +67,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!platform::Init(opts, &error)) {
     std::fprintf(stderr, "tavrim18: %s\n", error.c_str());
+    // Nobody may be looking: said as well.
+    if (!opts.headless) platform::SpeakFailure(error);
     return 1;
   }
   gncrt::StartConsole();

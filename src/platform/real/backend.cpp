@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/clipboard.h"
@@ -26,6 +27,18 @@ bool HasDisplay() {
   return false;
 }
 
+// Without a display SDL falls back to drivers that draw nowhere
+// (offscreen): that is no window for the user, unless asked for by name.
+bool ShowsOnAScreen() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  const char* d = SDL_GetCurrentVideoDriver();
+  std::string driver = d ? d : "";
+  if (driver == "x11" || driver == "wayland") return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return false;
+}
+
 class RealSource final : public Backend {
  public:
   bool Start(const Options& opts, std::string* error) override {
@@ -36,15 +49,18 @@ class RealSource final : public Backend {
     // The window's own framebuffer: a renderer would make SDL create the
     // window a second time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !ShowsOnAScreen()) {
+      // A display that is named but does not answer is no display either.
+      const char* d = std::getenv("DISPLAY");
       if (error)
-        *error =
-            "Este programa precisa de uma tela gráfica para abrir a sua janela, "
-            "e nenhuma foi encontrada (DISPLAY vazio). Use --headless para rodar sem tela.";
+        *error = d && *d ? std::string("Nenhuma tela gráfica respondeu (DISPLAY=") + d + ")."
+                         : std::string("Nenhuma tela gráfica foi encontrada (DISPLAY vazio).");
       return false;
     }
     wake_type_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    // The X server's own events: keys SDL does not know (XF86Switch_VT_n).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SetWindow(sdl::SdlWindow());
     SetClip(sdl::SdlClipboard());
     SetMessageBoxer(sdl::SdlMessageBox());

@@ -177,12 +177,31 @@ void KeyUp(const SDL_KeyboardEvent& k) {
 }
 
 // A pointer dragged past the left or top edge holds at 0.
-intptr_t Point(int x, int y) { return static_cast<intptr_t>(PackPoint(x < 0 ? 0 : x, y < 0 ? 0 : y)); }
+intptr_t Point(int x, int y) {
+  int vx = 0, vy = 0;
+  ViewOrigin(&vx, &vy);
+  x = x < 0 ? 0 : x;
+  y = y < 0 ? 0 : y;
+  return static_cast<intptr_t>(PackPoint(x + vx, y + vy));
+}
 
 }  // namespace
 
+// A key whose own keysym is XF86Switch_VT_n (the X server sends it where
+// Ctrl+Alt+Fn switches virtual terminals and its action is off) is that
+// Ctrl+Alt+F-key; SDL knows no such key.
+void SwitchVtKey(const SDL_SysWMmsg* msg) {
+  bool down = false;
+  int n = SwitchVtNumber(msg, &down);
+  if (n < 1 || n > 12) return;
+  PostMessage({down ? MsgType::KeyDown : MsgType::KeyUp, VK_F1 + static_cast<uint32_t>(n - 1), 0, ModCtrl | ModAlt});
+}
+
 void TranslateEvent(const SDL_Event& e, const SDL_Event* next) {
   switch (e.type) {
+    case SDL_SYSWMEVENT:
+      SwitchVtKey(e.syswm.msg);
+      break;
     case SDL_KEYDOWN:
       KeyDown(e.key, next);
       break;

@@ -2,6 +2,7 @@
 // the keyboard and mouse, the clipboard and the message box.
 #pragma once
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <string>
 
@@ -35,10 +36,17 @@ class CellFont {
 bool FindFontFile(const std::string& face_utf8, int weight, std::string* file, int* index);
 
 Surface* SdlWindow();
+// Where the window's top-left lies in what is drawn (not 0 when the cells
+// do not fit the screen): pointer positions are given from there.
+void ViewOrigin(int* x, int* y);
 // What the window must do for its own events (exposure, resizing).
 void WindowEvent(const SDL_WindowEvent& e);
 Clipboard* SdlClipboard();
 MessageBoxer* SdlMessageBox();
+
+// n (1-12) when the window system's message is a key whose own keysym is
+// XF86Switch_VT_n (*down: pressed, else released); else 0.
+int SwitchVtNumber(const SDL_SysWMmsg* msg, bool* down);
 
 // Turns one SDL input event into messages; next is the event after it
 // (nullptr if none), which tells AltGr from Alt.

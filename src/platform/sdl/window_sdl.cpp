@@ -51,8 +51,15 @@ class SdlSurface final : public Surface {
   bool Create(const WindowSpec& spec) override {
     if (win_) return true;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | (spec.maximized ? SDL_WINDOW_MAXIMIZED : 0);
-    win_ = SDL_CreateWindow(Cp1252ToUtf8(spec.title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                            spec.client_width, spec.client_height, flags);
+    // Cells that do not fit the screen: the window takes the screen and
+    // shows part of them.
+    int w = spec.max_width > 0 ? std::min(spec.client_width, spec.max_width) : spec.client_width;
+    int h = spec.max_height > 0 ? std::min(spec.client_height, spec.max_height) : spec.client_height;
+    bool fits = w == spec.client_width && h == spec.client_height;
+    Rect work = WorkArea();
+    int x = fits ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : work.x;
+    int y = fits ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : work.y;
+    win_ = SDL_CreateWindow(Cp1252ToUtf8(spec.title).c_str(), x, y, std::max(1, w), std::max(1, h), flags);
     if (!win_) return false;
     SDL_SetWindowMinimumSize(win_, spec.min_width, spec.min_height);
     SDL_SetWindowMaximumSize(win_, std::max(spec.max_width, spec.min_width),
@@ -119,15 +126,18 @@ class SdlSurface final : public Surface {
     SDL_GetWindowBordersSize(win_, &top, &left, &bottom, &right);
     return {x - left, y - top, w + left + right, h + top + bottom};
   }
-  int ClientWidth() override {
-    int w = 0, h = 0;
-    if (win_) SDL_GetWindowSize(win_, &w, &h);
-    return w;
-  }
-  int ClientHeight() override {
-    int w = 0, h = 0;
-    if (win_) SDL_GetWindowSize(win_, &w, &h);
-    return h;
+  // What is drawn: the whole cell grid, which the window may show only in
+  // part.
+  int ClientWidth() override { return back_ ? back_->w : ShownWidth(); }
+  int ClientHeight() override { return back_ ? back_->h : ShownHeight(); }
+  void ShowArea(const Rect& r) override {
+    if (!win_ || !back_) return;
+    int vx = Follow(r.Right(), ShownWidth(), back_->w);
+    int vy = Follow(r.Bottom(), ShownHeight(), back_->h);
+    if (vx == view_x_ && vy == view_y_) return;
+    view_x_ = vx;
+    view_y_ = vy;
+    Present(FullClient());
   }
   bool IsActive() override { return win_ && (SDL_GetWindowFlags(win_) & SDL_WINDOW_INPUT_FOCUS); }
 
@@ -145,6 +155,7 @@ class SdlSurface final : public Surface {
   }
 
   void ShowCaret(const Rect& r) override {
+    ShowArea(r);
     if (caret_on_) Touch(caret_);
     caret_on_ = true;
     caret_ = r;
@@ -170,7 +181,8 @@ class SdlSurface final : public Surface {
   void DrawSnapshot(const Rect& src, const Rect& dst) override {
     SDL_Surface* ws = win_ ? SDL_GetWindowSurface(win_) : nullptr;
     if (!snap_ || !ws) return;
-    SDL_Rect s = ToSdl(src), d = ToSdl(dst);
+    // dst is in drawing coordinates, as the window's own part of them.
+    SDL_Rect s = ToSdl(src), d{dst.x - view_x_, dst.y - view_y_, dst.w, dst.h};
     if (s.w <= 0 || s.h <= 0) return;
     SDL_BlitScaled(snap_, &s, ws, &d);
     SDL_UpdateWindowSurface(win_);
@@ -181,6 +193,8 @@ class SdlSurface final : public Surface {
     snap_ = nullptr;
   }
 
+  int ViewX() const { return view_x_; }
+  int ViewY() const { return view_y_; }
   // The window's own exposure and resizing: show the image again.
   void Reshow() {
     if (!win_) return;
@@ -190,6 +204,22 @@ class SdlSurface final : public Surface {
 
  private:
   int Display() { return win_ ? std::max(0, SDL_GetWindowDisplayIndex(win_)) : 0; }
+  int ShownWidth() {
+    int w = 0, h = 0;
+    if (win_) SDL_GetWindowSize(win_, &w, &h);
+    return w;
+  }
+  int ShownHeight() {
+    int w = 0, h = 0;
+    if (win_) SDL_GetWindowSize(win_, &w, &h);
+    return h;
+  }
+  // The view's origin along one axis with a cell ending at hi in it: from
+  // the start while that shows it, else just far enough.
+  static int Follow(int hi, int shown, int total) {
+    if (shown >= total || hi <= shown) return 0;
+    return std::min(hi - shown, total - shown);
+  }
   Rect FullClient() { return {0, 0, ClientWidth(), ClientHeight()}; }
   void Touch(const Rect& r) { dirty_ = Union(dirty_, r); }
 
@@ -197,18 +227,20 @@ class SdlSurface final : public Surface {
     if (!win_ || snap_) return;
     SDL_Surface* ws = SDL_GetWindowSurface(win_);
     if (!ws) return;
-    Rect r = Intersect(area, {0, 0, ws->w, ws->h});
-    if (r.w <= 0) return;
-    SDL_Rect sr = ToSdl(r);
+    // area is in drawing coordinates; the window shows them from the view.
+    Rect shown = Intersect({area.x - view_x_, area.y - view_y_, area.w, area.h}, {0, 0, ws->w, ws->h});
+    if (shown.w <= 0) return;
+    SDL_Rect sr = ToSdl(shown);
     SDL_FillRect(ws, &sr, SDL_MapRGB(ws->format, 0, 0, 0));
     if (back_) {
-      Rect b = Intersect(r, {0, 0, back_->w, back_->h});
+      Rect b = Intersect({shown.x + view_x_, shown.y + view_y_, shown.w, shown.h}, {0, 0, back_->w, back_->h});
       SDL_Rect br = ToSdl(b);
-      if (b.w > 0) SDL_BlitSurface(back_, &br, ws, &br);
+      SDL_Rect to{b.x - view_x_, b.y - view_y_, b.w, b.h};
+      if (b.w > 0) SDL_BlitSurface(back_, &br, ws, &to);
     }
     if (caret_on_) {
       // The caret inverts what is under it.
-      Rect c = Intersect(caret_, r);
+      Rect c = Intersect({caret_.x - view_x_, caret_.y - view_y_, caret_.w, caret_.h}, shown);
       if (c.w > 0 && SDL_LockSurface(ws) == 0) {
         for (int y = c.y; y < c.Bottom(); ++y) {
           auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(y) * ws->pitch);
@@ -226,6 +258,7 @@ class SdlSurface final : public Surface {
   uint32_t format_ = static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888);
   CellFont font_;
   Rect dirty_;
+  int view_x_ = 0, view_y_ = 0;  // the drawn pixel at the window's top-left
   bool caret_on_ = false;
   Rect caret_;
 };
@@ -238,6 +271,11 @@ SdlSurface& TheWindow() {
 }  // namespace
 
 Surface* SdlWindow() { return &TheWindow(); }
+
+void ViewOrigin(int* x, int* y) {
+  *x = TheWindow().ViewX();
+  *y = TheWindow().ViewY();
+}
 
 void WindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {

@@ -1,11 +1,20 @@
 // Session start-up and end: the speed and its settings from GARNEL.INI,
 // the synthesizer, the clip directories and the voice engine.
+#include <iostream>
+#include <vector>
+
 #include "audio/gnwav.h"
 #include "config/first_run.h"
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
+#include "console/keys.h"
 #include "diphone/gnsint.h"
+#include "platform/cp1252.h"
+#include "platform/espeak_synth.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "platform/profile.h"
+#include "platform/trace.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
@@ -17,13 +26,64 @@ namespace {
 // A directory from the configuration as a Linux path ending in '/'.
 std::string LocalDirectory(const std::string& dir) { return LocalPath(WithSlash(dir)); }
 
+// The part of a path that is really missing: the first folder below the
+// deepest one that exists.
+std::string ReallyMissing(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string missing = path;
+  for (size_t cut = path.rfind('/'); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1)) {
+    std::string parent = path.substr(0, cut);
+    if (platform::IsDirectory(parent)) break;
+    missing = parent;
+  }
+  return missing;
+}
+
+// Spoken with espeak-ng itself: the voice data is what failed.
+void SayDirectly(const std::string& text) {
+  platform::TraceQuoted("say", text);
+  std::vector<platform::SpeechAudio> audio;
+  std::string error;
+  if (!platform::EspeakSynthesizeAll("pt-br", {{platform::Cp1252ToUtf8(text)}}, 1, &audio, &error) || audio.empty() ||
+      !audio[0].ok || audio[0].samples.empty())
+    return;
+  const std::vector<int16_t>& pcm = audio[0].samples;
+  gnwav::WavePlayBlock(reinterpret_cast<const uint8_t*>(pcm.data()), static_cast<uint32_t>(pcm.size() * 2),
+                       static_cast<uint32_t>(audio[0].rate), 16, 1);
+  WaitUntilQuiet();
+}
+
+// The synthesizer cannot start: the user is told what is missing and how
+// to make it, on the screen (or standard error) and by voice, and the
+// program ends with a failure. Only a console the user sees waits for Enter.
 [[noreturn]] void StartupFailed(int err) {
-  gncrt::WriteText("Erro de inicializa\xe7\xe3o: " + std::to_string(err) + "\r\n");
-  gncrt::WriteText("Banco de dados de voz: " + gnsint::VoiceDatabase() + "\r\n");
+  const std::string& path = gnsint::MissingPath();
+  std::string missing = path.empty() ? "" : ReallyMissing(path);
+  bool folder = !path.empty() && (path.back() == '/' || missing != path);
+  std::vector<std::string> lines = {"Erro de inicializa\xe7\xe3o: " + std::to_string(err),
+                                    "Banco de dados de voz: " + gnsint::VoiceDatabase()};
+  std::string said = "Erro de inicializa\xe7\xe3o.";
+  if (!missing.empty()) {
+    std::string what = (folder ? "Falta a pasta " : "Falta o arquivo ") + missing;
+    lines.push_back(what);
+    said += " " + what + ".";
+  }
+  lines.push_back("Para fazer os dados de voz, rode: garnel voice-build");
+  said += " Para fazer os dados de voz, rode garnel voice-build.";
   gnsint::CloseSynthesizer();
-  uint8_t line[256];
-  gncrt::ReadBuf(line, sizeof line);
-  gncrt::DoneConsole();
+  bool shown = platform::ConsoleShown();
+  for (const std::string& l : lines) {
+    if (shown)
+      gncrt::WriteText(l + "\r\n");
+    else
+      std::cerr << platform::Cp1252ToUtf8(l) << "\n";
+  }
+  SayDirectly(said);
+  if (shown && !platform::Headless()) {
+    uint8_t line[256];
+    gncrt::ReadBuf(line, sizeof line);
+  }
+  platform::Exit(1);
 }
 
 }  // namespace
@@ -41,6 +101,7 @@ void ApplySpeed(int32_t speed) {
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
+  gncrt::SetNoticeHandler([](const std::string& text) { SpeakText(text); });
   gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);

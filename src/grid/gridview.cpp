@@ -1,0 +1,61 @@
+#include "grid/gridview.h"
+
+#include "console/GnCrt.h"
+
+namespace tavrim18 {
+namespace {
+
+uint8_t Reversed(uint8_t attr) { return static_cast<uint8_t>(((attr & 15) << 4) | (attr >> 4)); }
+
+void Row(int y, const std::string& text) {
+  gncrt::GotoXY(1, y);
+  gncrt::WriteText(text);
+  gncrt::ClrEol();
+}
+
+std::string RightAligned(const std::string& s, int width) {
+  return s.size() >= static_cast<size_t>(width) ? s : std::string(width - s.size(), ' ') + s;
+}
+
+}  // namespace
+
+std::string CellText(int32_t value) {
+  if (value == EMPTY_CELL) return std::string(kViewCellWidth, ' ');
+  std::string v = std::to_string(value);
+  if (v.size() > static_cast<size_t>(kViewCellWidth - 1)) v = std::string(kViewCellWidth - 1, '#');
+  return RightAligned(v, kViewCellWidth);
+}
+
+void DrawGridView(const GridState& g, const std::string& status) {
+  const int32_t* cells = g.cells[g.grid - 1];
+  int32_t current = cells[g.cell - 1];
+  std::string where = "Tavrim " + std::to_string(g.grid) + "  linha " + std::to_string(g.row) + ", coluna " +
+                      std::to_string(g.column) + ": " + (current == EMPTY_CELL ? "vazia" : std::to_string(current));
+  Row(kViewTitleRow, where);
+  std::string header(kViewLabelWidth, ' ');
+  for (int c = 1; c <= 10; ++c) header += RightAligned(std::to_string(c), kViewCellWidth);
+  Row(kViewHeaderRow, header);
+  uint8_t normal = gncrt::TextAttr();
+  for (int r = 1; r <= 5; ++r) {
+    int y = kViewFirstCellRow + r - 1;
+    Row(y, RightAligned(std::to_string(r), kViewLabelWidth - 1) + " ");
+    for (int c = 1; c <= 10; ++c) {
+      bool here = r == g.row && c == g.column;
+      if (here) gncrt::TextAttr() = Reversed(normal);
+      gncrt::WriteText(CellText(cells[(r - 1) * 10 + c - 1]));
+      if (here) gncrt::TextAttr() = normal;
+    }
+  }
+  Row(kViewStatusRow, status);
+  gncrt::GotoXY(1, kViewFreeRow);
+}
+
+void PlaceCursorInCell(const GridState& g) {
+  int x = kViewLabelWidth + (g.column - 1) * kViewCellWidth + 1;
+  int y = kViewFirstCellRow + g.row - 1;
+  gncrt::GotoXY(x, y);
+  gncrt::WriteText(std::string(kViewCellWidth, ' '));
+  gncrt::GotoXY(x + 1, y);
+}
+
+}  // namespace tavrim18

@@ -1,0 +1,620 @@
+// Text normalisation of the Zorna engine.
+#include "zorna/uttsNormaliza.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "zorna/textos.h"
+
+namespace zorna {
+namespace {
+
+struct Abbreviation {
+  std::string key;  // upper case
+  std::string expansion;
+};
+
+struct NormalState {
+  std::vector<Abbreviation> abbreviations;
+};
+NormalState normal;
+
+enum : uint8_t { kLetter = 1, kConsonant = 2, kKept = 4, kDigit = 8 };
+
+std::array<uint8_t, 256> BuildClasses() {
+  std::array<uint8_t, 256> t{};
+  std::string letters = Cp("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
+  for (int c = 'A'; c <= 'Z'; ++c) letters += static_cast<char>(c), letters += static_cast<char>(c + 32);
+  for (unsigned char c : letters) t[c] |= kLetter;
+  std::string consonants = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyz" + Cp("ÇÑçñ");
+  for (unsigned char c : consonants) t[c] |= kConsonant;
+  for (unsigned char c : std::string(" !(),.:;?")) t[c] |= kKept;
+  for (int c = '0'; c <= '9'; ++c) t[c] |= kDigit;
+  return t;
+}
+const std::array<uint8_t, 256>& Classes() {
+  static const std::array<uint8_t, 256> t = BuildClasses();
+  return t;
+}
+bool Is(char c, uint8_t cls) { return (Classes()[static_cast<unsigned char>(c)] & cls) != 0; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::array<std::string, 256> BuildNames() {
+  static const std::pair<int, const char*> kNames[] = {
+      {32, "espaço"},
+      {33, "exclamação"},
+      {34, "aspas"},
+      {35, "sustenido"},
+      {36, "cifrão"},
+      {37, "porcento"},
+      {38, "é comercial"},
+      {39, "apóstrofo"},
+      {40, "abre parênteses"},
+      {41, "fecha parênteses"},
+      {42, "asterisco"},
+      {43, "mais"},
+      {44, "vírgula"},
+      {45, "traço"},
+      {46, "ponto"},
+      {47, "barra"},
+      {48, "zéro"},
+      {49, "um"},
+      {50, "dois"},
+      {51, "três"},
+      {52, "quatro"},
+      {53, "cinco"},
+      {54, "seis"},
+      {55, "séte"},
+      {56, "oito"},
+      {57, "nóve"},
+      {58, "dois pontos"},
+      {59, "ponto e vírgula"},
+      {60, "menor que"},
+      {61, "igual"},
+      {62, "maior que"},
+      {63, "interrogação"},
+      {64, "arrôba"},
+      {65, "a"},
+      {66, "bê"},
+      {67, " sê"},
+      {68, " dê"},
+      {69, "é"},
+      {70, "éfe"},
+      {71, "jê"},
+      {72, "agá"},
+      {73, "i"},
+      {74, "jóta"},
+      {75, "cá"},
+      {76, "éle"},
+      {77, "ême"},
+      {78, "êne"},
+      {79, "ó"},
+      {80, "pê"},
+      {81, "quê"},
+      {82, "érre"},
+      {83, "ésse"},
+      {84, "tê"},
+      {85, "u"},
+      {86, "vê"},
+      {87, "dábliu"},
+      {88, "xis"},
+      {89, "ípsilon"},
+      {90, "zê"},
+      {91, "abre colchete"},
+      {92, "barra invertida"},
+      {93, "fecha colchete"},
+      {94, "circunflexo"},
+      {95, "sublinhado"},
+      {96, "crase"},
+      {123, "abre chave"},
+      {124, "barra vertical"},
+      {125, "fecha chave"},
+      {126, "til"},
+      {161, "exclamação reversa"},
+      {162, "centavos de dólar"},
+      {163, "libras"},
+      {164, "símbolo de moeda"},
+      {165, "iene"},
+      {166, "barra interrompida"},
+      {167, "parágrafo"},
+      {168, "trema"},
+      {169, "copyright"},
+      {170, "ordinal feminino"},
+      {171, "Aspas esquerdas"},
+      {172, "negação"},
+      {173, "hífen"},
+      {174, "Marca registrada"},
+      {175, "mácron"},
+      {176, "grau"},
+      {177, "mais ou menos"},
+      {178, "elevado ao quadrado"},
+      {179, "elevado ao cubo"},
+      {180, "acento agudo"},
+      {181, "mi"},
+      {182, "pi"},
+      {183, "ponto no meio"},
+      {184, "cedilha"},
+      {185, "expoente um"},
+      {186, "ordinal masculino"},
+      {187, "aspas direitas"},
+      {188, "um quarto"},
+      {189, "um meio"},
+      {190, "três quartos"},
+      {191, "interrogação reversa"},
+      {192, "A grave"},
+      {193, "A agudo"},
+      {194, "A circunflexo"},
+      {195, "A com til"},
+      {196, "A com trema"},
+      {197, "A bola"},
+      {198, "A É"},
+      {199, "Cê cedilha"},
+      {200, "É grave"},
+      {201, "É agudo"},
+      {202, "É circunflexo"},
+      {203, "É com trema"},
+      {204, "I grave"},
+      {205, "I agudo"},
+      {206, "I circunflexo"},
+      {207, "I com trema"},
+      {208, "Dê cortado"},
+      {209, "N com til"},
+      {210, "Ó grave"},
+      {211, "Ó agudo"},
+      {212, "Ó circunflexo"},
+      {213, "Ó com til"},
+      {214, "Ó tremado"},
+      {215, "vezes"},
+      {216, "Ó cortado"},
+      {217, "U grave"},
+      {218, "U agudo"},
+      {219, "U circunflexo"},
+      {220, "U com trema"},
+  };
+  std::array<std::string, 256> t;
+  for (const auto& [code, name] : kNames) t[code] = Cp(name);
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 32];
+  t['j'] = "jota";
+  t['n'] = "ene";
+  // The lower-case letters and the division sign take the name 32 codes below.
+  for (int c = 224; c <= 255; ++c) t[c] = t[c - 32];
+  return t;
+}
+
+const char* const kUnits[10] = {"zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"};
+const char* const kTeens[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
+                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+const char* const kTens[10] = {"",          "",         "vinte",   "trinta",  "quarenta",
+                               "cinqüenta", "sessenta", "setenta", "oitenta", "noventa"};
+const char* const kHundreds[10] = {"",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
+                                   "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
+const char* const kScaleOne[4] = {"trilhão ", "bilhão ", "milhão ", "mil "};
+const char* const kScaleMany[4] = {"trilhões ", "bilhões ", "milhões ", "mil "};
+const char* const kOrdUnits[10] = {"",       "primeiro", "segundo", "terceiro", "quarto",
+                                   "quinto", "sexto",    "sétimo",  "oitavo",   "nono"};
+const char* const kOrdTens[10] = {
+    "",           "décimo",       "vigésimo",   "trigésimo", "quadragésimo", "quinquagésimo",
+    "sexagésimo", "septuagésimo", "octagésimo", "nonagésimo"};
+const char* const kOrdHundreds[10] = {"",
+                                      "centésimo",
+                                      "ducentésimo",
+                                      "tricentésimo",
+                                      "quadrigentésimo",
+                                      "quingentésimo",
+                                      "seiscentésimo",
+                                      "septigentésimo",
+                                      "octigentésimo",
+                                      "nongentésimo"};
+const char* const kMonths[13] = {"",      "janeiro", "fevereiro", "março",   "abril",    "maio",    "junho",
+                                 "julho", "agosto",  "setembro",  "outubro", "novembro", "dezembro"};
+
+// 1-based access; 0 past either end.
+char At(const std::string& s, size_t pos) { return pos >= 1 && pos <= s.size() ? s[pos - 1] : '\0'; }
+
+// The words of a number said of a feminine noun (uma hora, duas horas).
+std::string Feminine(std::string w) {
+  if (w.size() >= 2 && w.compare(w.size() - 2, 2, "um") == 0 && (w.size() == 2 || w[w.size() - 3] == ' '))
+    w += "a";
+  else if (w.size() >= 4 && w.compare(w.size() - 4, 4, "dois") == 0 && (w.size() == 4 || w[w.size() - 5] == ' '))
+    w.replace(w.size() - 4, 4, "duas");
+  return w;
+}
+
+// A run of 1 to max digits at pos (1-based) whose value is returned; pos
+// is moved past it. -1, pos unchanged, when there are none or more.
+long RunOfDigits(const std::string& t, size_t* pos, size_t max) {
+  size_t p = *pos;
+  long v = 0;
+  while (IsDigit(At(t, p)) && p - *pos < max + 1) v = v * 10 + (At(t, p++) - '0');
+  if (p == *pos || p - *pos > max || IsDigit(At(t, p))) return -1;
+  *pos = p;
+  return v;
+}
+
+// Times of day: 14h, 14h30, 14h30min, 14:30 (the hour up to 23, the
+// minutes in two digits).
+bool ReadTime(const std::string& t, size_t* pos, std::string* out) {
+  size_t p = *pos;
+  long h = RunOfDigits(t, &p, 2), m = 0;
+  if (h < 0 || h > 23) return false;
+  char sep = At(t, p);
+  if (sep == 'h' || sep == 'H') {
+    ++p;
+    if (IsDigit(At(t, p))) {
+      size_t q = p;
+      m = RunOfDigits(t, &q, 2);
+      if (m < 0 || m > 59 || q - p != 2) return false;
+      p = q;
+      if (At(t, p) == 'm' && At(t, p + 1) == 'i' && At(t, p + 2) == 'n') p += 3;
+    }
+    if (Is(At(t, p), kLetter)) return false;
+  } else if (sep == ':') {
+    size_t q = p + 1;
+    m = RunOfDigits(t, &q, 2);
+    if (m < 0 || m > 59 || q - p != 3 || At(t, q) == ':' || (At(t, q) == ',' && IsDigit(At(t, q + 1)))) return false;
+    p = q;
+  } else {
+    return false;
+  }
+  std::string w = Feminine(CardinalWords(static_cast<uint64_t>(h)));
+  w += h <= 1 ? " hora" : " horas";
+  if (m > 0) w += " e " + CardinalWords(static_cast<uint64_t>(m));
+  *out += w;
+  *pos = p;
+  return true;
+}
+
+// Dates: 25/12/2024, 1/5/99 (a real day and month, a year of 2 or 4 digits).
+bool ReadDate(const std::string& t, size_t* pos, std::string* out) {
+  size_t p = *pos;
+  long d = RunOfDigits(t, &p, 2);
+  if (d < 1 || d > 31 || At(t, p) != '/') return false;
+  ++p;
+  long m = RunOfDigits(t, &p, 2);
+  if (m < 1 || m > 12 || At(t, p) != '/') return false;
+  size_t y0 = ++p;
+  long y = RunOfDigits(t, &p, 4);
+  if (y < 0 || (p - y0 != 2 && p - y0 != 4) || At(t, p) == '/') return false;
+  *out += (d == 1 ? std::string("primeiro") : CardinalWords(static_cast<uint64_t>(d))) + " de " + Cp(kMonths[m]) +
+          " de " + CardinalWords(static_cast<uint64_t>(y));
+  *pos = p;
+  return true;
+}
+
+// The value of a run of digits in which a point stands before every group
+// of exactly three (1.234.567); pos is left after its last digit.
+uint64_t ScanValue(const std::string& t, size_t* pos) {
+  uint64_t v = 0;
+  int digits = 0;
+  size_t k = *pos;
+  while (k <= t.size()) {
+    char c = At(t, k);
+    if (IsDigit(c)) {
+      if (digits == 15) break;
+      v = v * 10 + static_cast<uint64_t>(c - '0');
+      ++digits;
+      *pos = ++k;
+    } else if (c == '.' && IsDigit(At(t, k + 1)) && IsDigit(At(t, k + 2)) && IsDigit(At(t, k + 3)) &&
+               !IsDigit(At(t, k + 4))) {
+      ++k;
+    } else {
+      break;
+    }
+  }
+  return v;
+}
+
+// Money in reais: R$ 1.234,56 (a blank after the sign is allowed).
+bool ReadMoney(const std::string& t, size_t* pos, std::string* out) {
+  size_t p = *pos + 2;
+  while (At(t, p) == ' ') ++p;
+  if (!IsDigit(At(t, p))) return false;
+  uint64_t whole = ScanValue(t, &p);
+  long cents = -1;
+  if (At(t, p) == ',' && IsDigit(At(t, p + 1))) {
+    size_t q = p + 1;
+    cents = RunOfDigits(t, &q, 2);
+    if (cents < 0) return false;
+    if (q - p == 2) cents *= 10;
+    p = q;
+  }
+  std::string w;
+  if (whole > 0 || cents <= 0) {
+    w = CardinalWords(whole);
+    bool of =
+        w.size() > 3 && (w.compare(w.size() - 3, 3, Cp("ão ")) == 0 || w.compare(w.size() - 4, 4, Cp("ões ")) == 0);
+    while (!w.empty() && w.back() == ' ') w.pop_back();
+    w += whole == 1 ? " real" : of ? " de reais" : " reais";
+  }
+  if (cents > 0) {
+    if (!w.empty()) w += " e ";
+    w += CardinalWords(static_cast<uint64_t>(cents)) + (cents == 1 ? " centavo" : " centavos");
+  }
+  *out += w;
+  *pos = p;
+  return true;
+}
+
+}  // namespace
+
+std::string UpperCp1252(std::string s) {
+  for (char& ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z')
+      c -= 32;
+    else if (c >= 0xe0 && c <= 0xfe && c != 0xf7)
+      c -= 32;
+    else if (c == 0x9a || c == 0x9c || c == 0x9e)
+      c -= 16;
+    else if (c == 0xff)
+      c = 0x9f;
+    ch = static_cast<char>(c);
+  }
+  return s;
+}
+
+std::string LowerCp1252(std::string s) {
+  for (char& ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z')
+      c += 32;
+    else if (c >= 0xc0 && c <= 0xde && c != 0xd7)
+      c += 32;
+    else if (c == 0x8a || c == 0x8c || c == 0x8e)
+      c += 16;
+    else if (c == 0x9f)
+      c = 0xff;
+    ch = static_cast<char>(c);
+  }
+  return s;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return s.substr(b, e - b);
+}
+
+bool LoadAbbreviations(const std::string& path) {
+  normal.abbreviations.clear();
+  std::vector<std::string> lines;
+  if (!ReadTextLines(path, &lines)) return false;
+  for (const std::string& raw : lines) {
+    // The table has room for so many; the rest of a longer file is left out.
+    if (normal.abbreviations.size() >= kMaxAbbreviations) break;
+    std::string line = TrimBlanks(raw);
+    if (line.empty() || line[0] == ';') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      normal.abbreviations.push_back({"", line.substr(0, kMaxExpansion)});
+      continue;
+    }
+    normal.abbreviations.push_back(
+        {UpperCp1252(TrimBlanks(line.substr(0, eq))), TrimBlanks(line.substr(eq + 1, kMaxExpansion))});
+  }
+  return true;
+}
+
+std::string LookupAbbreviation(const std::string& word) {
+  std::string key = UpperCp1252(word);
+  if (key.empty()) return "";
+  for (const Abbreviation& a : normal.abbreviations) {
+    if (a.key == key) return a.expansion;
+  }
+  return "";
+}
+
+size_t AbbreviationCount() { return normal.abbreviations.size(); }
+
+std::string CharName(unsigned char code) {
+  static const std::array<std::string, 256> names = BuildNames();
+  return names[code];
+}
+
+std::string GroupWords(const char* d) {
+  int h = d[0] - '0', t = d[1] - '0', u = d[2] - '0';
+  if (h == 0 && t == 0 && u == 0) return "";
+  if (h == 1 && t == 0 && u == 0) return "cem";
+  std::string w;
+  if (h != 0) {
+    w += kHundreds[h];
+    if (t == 0 && u == 0) return w;
+    w += " e ";
+  }
+  if (t == 1) return w + kTeens[u];
+  if (t != 0) {
+    w += Cp(kTens[t]);
+    if (u == 0) return w;
+    w += " e ";
+  }
+  if (u > 0) w += Cp(kUnits[u]);
+  return w;
+}
+
+std::string CardinalWords(uint64_t value) {
+  if (value == 0 || value >= kCardinalLimit) return "zero";
+  std::string digits = std::to_string(value);
+  digits.insert(0, 15 - digits.size(), '0');
+  std::string text[5];
+  int last = -1;
+  for (int g = 0; g < 5; ++g) {
+    const char* d = digits.c_str() + 3 * g;
+    text[g] = GroupWords(d);
+    if (g < 4 && !text[g].empty()) {
+      bool one = d[0] == '0' && d[1] == '0' && d[2] == '1';
+      // One thousand is mil wherever it stands (um milhão e mil).
+      text[g] = one && g == 3 ? std::string("mil ") : text[g] + " " + Cp(one ? kScaleOne[g] : kScaleMany[g]);
+    }
+    if (!text[g].empty()) last = g;
+  }
+  // "e" joins the last group to the ones before it only when that group is
+  // below one hundred, or a whole hundred of the units: mil e cem, um
+  // milhão e mil, but mil duzentos e trinta e quatro, um milhão duzentos mil.
+  int last_value = std::stoi(digits.substr(3 * static_cast<size_t>(last), 3));
+  bool join = last_value < 100 || (last == 4 && last_value % 100 == 0);
+  std::string result;
+  bool earlier = false;
+  for (int g = 0; g <= last; ++g) {
+    if (g == last && earlier && join) result += "e ";
+    result += text[g];
+    earlier |= !text[g].empty();
+  }
+  if (result.rfind("um mil", 0) == 0 && result.rfind("um milh", 0) != 0) result.erase(0, 3);
+  return result;
+}
+
+std::string OrdinalWords(uint64_t value, Gender gender) {
+  if (value >= 2000) return CardinalWords(value);
+  if (value == 0) return "zero";
+  const char* words[4] = {kOrdUnits[value % 10], kOrdTens[value / 10 % 10], kOrdHundreds[value / 100 % 10],
+                          value >= 1000 ? "milésimo" : ""};
+  std::string result;
+  for (const char* w : words) {
+    if (!*w) continue;
+    std::string word = Cp(w);
+    if (gender == Gender::kFeminine) word.back() = 'a';
+    result = word + " " + result;
+  }
+  return TrimBlanks(result);
+}
+
+std::string ReadWord(const std::string& text, size_t* pos) {
+  size_t start = *pos;
+  bool consonants_only = true;
+  while (*pos <= text.size() && Is(At(text, *pos), kLetter)) {
+    if (!Is(At(text, *pos), kConsonant)) consonants_only = false;
+    ++*pos;
+    if (At(text, *pos) == '-') ++*pos;
+  }
+  std::string word = text.substr(start - 1, *pos - start);
+  if (consonants_only && (At(text, *pos) != '.' || LookupAbbreviation(word).empty())) {
+    std::string spelled;
+    for (unsigned char c : word) spelled += CharName(c);
+    return spelled;
+  }
+  return word;
+}
+
+namespace {
+
+// The end of a run of digits already known to hold no dash: a long run is
+// read fifteen digits at a time, and looking the whole run over again for
+// each piece would take time that grows with the square of its length.
+struct DashFreeRun {
+  size_t end = 0;
+};
+
+std::string ReadNumberIn(const std::string& text, size_t* pos, DashFreeRun* run) {
+  // Runs of digits and dashes (telephones, codes) are read digit by digit.
+  size_t end = *pos;
+  bool dash = false;
+  if (*pos >= run->end) {
+    while (IsDigit(At(text, end)) || At(text, end) == '-') dash |= At(text, end++) == '-';
+    if (!dash) run->end = end;
+  }
+  if (dash) {
+    std::string out;
+    for (size_t k = *pos; k < end; ++k) out += text[k - 1] == '-' ? Cp(" traço") : " " + Cp(kUnits[text[k - 1] - '0']);
+    *pos = end;
+    return out;
+  }
+  std::string prefix;
+  while (At(text, *pos) == '0' && IsDigit(At(text, *pos + 1))) {
+    prefix += "zero ";
+    ++*pos;
+  }
+  uint64_t value = ScanValue(text, pos);
+  char c = At(text, *pos), n1 = At(text, *pos + 1), n2 = At(text, *pos + 2);
+  auto ordinal = [&](Gender g, size_t len, const char* tail) {
+    *pos += len;
+    return OrdinalWords(value, g) + tail;
+  };
+  if (c == '\xba') return ordinal(Gender::kMasculine, 1, "");
+  if (c == '\xaa') return ordinal(Gender::kFeminine, 1, "");
+  if (c == 'o' && n1 == '.') return ordinal(Gender::kMasculine, 2, "");
+  if (c == 'a' && n1 == '.') return ordinal(Gender::kFeminine, 2, "");
+  if (c == 'o' && n1 == 's' && n2 == '.') return ordinal(Gender::kMasculine, 3, "s");
+  if (c == 'a' && n1 == 's' && n2 == '.') return ordinal(Gender::kFeminine, 3, "s");
+  return prefix + CardinalWords(value);
+}
+
+}  // namespace
+
+std::string ReadNumber(const std::string& text, size_t* pos) {
+  DashFreeRun run;
+  return ReadNumberIn(text, pos, &run);
+}
+
+std::string NormalizeText(const std::string& text) {
+  if (text.size() == 1) return CharName(static_cast<unsigned char>(text[0]));
+  std::string out;
+  size_t pos = 1;
+  const size_t n = text.size();
+  DashFreeRun run;
+  while (pos <= n) {
+    char c = At(text, pos);
+    if (c == '-' && At(text, pos - 1) == ' ' && At(text, pos + 1) == ' ') {
+      out += ",";
+      ++pos;
+    } else if (c == '-' && pos < n && IsDigit(At(text, pos + 1))) {
+      out += "menos ";
+      ++pos;
+    } else if (c == 'R' && At(text, pos + 1) == '$' && !Is(At(text, pos - 1), kLetter) && ReadMoney(text, &pos, &out)) {
+      out += " ";
+    } else if (IsDigit(c)) {
+      // A number written against a word is said apart from it.
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      if (ReadTime(text, &pos, &out) || ReadDate(text, &pos, &out)) {
+        out += ' ';
+        continue;
+      }
+      out += ReadNumberIn(text, &pos, &run) + " ";
+      while (n - pos + 1 >= 2 && (At(text, pos) == ',' || At(text, pos) == '.') && IsDigit(At(text, pos + 1))) {
+        out += At(text, pos) == ',' ? Cp("vírgula ") : "ponto ";
+        ++pos;
+        out += ReadNumberIn(text, &pos, &run) + " ";
+      }
+    } else if ((c == 'n' || c == 'N') && !Is(At(text, pos - 1), kLetter) &&
+               (At(text, pos + 1) == '\xba' || At(text, pos + 1) == '\xb0')) {
+      out += Cp("número ");
+      pos += 2;
+    } else if (Is(c, kLetter)) {
+      std::string w = ReadWord(text, &pos);
+      // An abbreviation ends in a point that a blank follows, or a comma,
+      // colon, semicolon or closing bracket (Obs.: leia).
+      char after = At(text, pos + 1);
+      if (At(text, pos) == '.' && (after == ' ' || after == ',' || after == ':' || after == ';' || after == ')')) {
+        std::string e = LookupAbbreviation(w);
+        if (!e.empty()) {
+          out += e;
+          ++pos;
+          continue;
+        }
+      }
+      out += w;
+    } else if (c == '.' && At(text, pos + 1) == '.' && At(text, pos + 2) == '.') {
+      out += "... ";
+      pos += 3;
+    } else if (c == '.' && pos < n && !Is(At(text, pos + 1), kKept)) {
+      // A point between two characters (an address) is said; before a
+      // blank or another mark it is punctuation.
+      out += " ponto ";
+      ++pos;
+    } else if (Is(c, kKept)) {
+      out += c;
+      ++pos;
+    } else if (c == '\t' || c == '\n' || c == '\r') {
+      // A line break parts the words on both sides of it.
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      ++pos;
+    } else {
+      out += " " + CharName(static_cast<unsigned char>(c)) + " ";
+      ++pos;
+    }
+  }
+  return out;
+}
+
+}  // namespace zorna
