@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -63,6 +65,26 @@ int Collect(short* wav, int n, espeak_EVENT* ev) {
   return 0;
 }
 
+// espeak-ng runs the mbrola program as a child of the process that speaks
+// and never ends it, not even at espeak_Terminate: the worker ends and reaps
+// its children itself, or each mbrola would outlive it and wait for init as
+// a zombie.
+[[noreturn]] void EndWorker(int code) {
+  // mbrola's pipes among them: it sees the end of its input.
+  close_range(3, ~0U, 0);
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/children", static_cast<int>(getpid()));
+  if (std::FILE* f = std::fopen(path, "r")) {
+    int pid = 0;
+    while (std::fscanf(f, "%d", &pid) == 1)
+      if (pid > 0) kill(pid, SIGTERM);
+    std::fclose(f);
+  }
+  while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  _exit(code);
+}
+
 // Runs in the child: its own engine, requests first, first + step, ...
 [[noreturn]] void ChildMain(const std::string& voice, const std::vector<SpeechRequest>& requests, size_t first,
                             size_t step, int fd) {
@@ -73,7 +95,7 @@ int Collect(short* wav, int n, espeak_EVENT* ev) {
   int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null_fd >= 0) dup2(null_fd, 2);
   int init_rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-  if (init_rate <= 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) _exit(3);
+  if (init_rate <= 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) EndWorker(3);
   espeak_SetSynthCallback(Collect);
   // MBROLA voices tell their real rate in an event, once: remember it.
   int rate = init_rate;
@@ -89,11 +111,10 @@ int Collect(short* wav, int n, espeak_EVENT* ev) {
     espeak_Synchronize();
     if (state.event_rate > 0) rate = state.event_rate;
     ResultHead h{static_cast<uint32_t>(i), rate, e == EE_OK ? 1u : 0u, static_cast<uint32_t>(state.samples.size())};
-    if (!WriteAll(fd, &h, sizeof h) || !WriteAll(fd, state.samples.data(), state.samples.size() * 2)) _exit(4);
+    if (!WriteAll(fd, &h, sizeof h) || !WriteAll(fd, state.samples.data(), state.samples.size() * 2)) EndWorker(4);
   }
   espeak_Terminate();
-  close(fd);
-  _exit(0);
+  EndWorker(0);
 }
 #endif
 

@@ -282,6 +282,43 @@ bool ReadDate(const std::string& t, size_t* pos, std::string* out) {
   return true;
 }
 
+// A unit of measure after a number (10 km, 1,80 m, 25°C), said in words:
+// singular after one, else plural.
+void ReadUnit(const std::string& t, size_t* pos, bool one, std::string* out) {
+  struct Unit {
+    const char* symbol;  // code page 1252
+    const char* singular;
+    const char* plural;
+  };
+  static const Unit kUnitTable[] = {
+      {"km/h", "quilômetro por hora", "quilômetros por hora"},
+      {"km", "quilômetro", "quilômetros"},
+      {"cm", "centímetro", "centímetros"},
+      {"mm", "milímetro", "milímetros"},
+      {"m", "metro", "metros"},
+      {"kg", "quilo", "quilos"},
+      {"mg", "miligrama", "miligramas"},
+      {"g", "grama", "gramas"},
+      {"ml", "mililitro", "mililitros"},
+      {"l", "litro", "litros"},
+      {"\xb0"
+       "C",
+       "grau Celsius", "graus Celsius"},
+      {"\xb0", "grau", "graus"},
+  };
+  size_t p = *pos;
+  if (At(t, p) == ' ') ++p;
+  for (const Unit& u : kUnitTable) {
+    size_t len = std::char_traits<char>::length(u.symbol);
+    if (t.compare(p - 1, len, u.symbol) != 0 || p - 1 + len > t.size()) continue;
+    char after = At(t, p + len);
+    if (Is(after, kLetter) || IsDigit(after)) continue;
+    *out += Cp(one ? u.singular : u.plural) + " ";
+    *pos = p + len;
+    return;
+  }
+}
+
 // The value of a run of digits in which a point stands before every group
 // of exactly three (1.234.567); pos is left after its last digit.
 uint64_t ScanValue(const std::string& t, size_t* pos) {
@@ -570,12 +607,17 @@ std::string NormalizeText(const std::string& text) {
         out += ' ';
         continue;
       }
-      out += ReadNumberIn(text, &pos, &run) + " ";
+      size_t start = pos;
+      std::string first = ReadNumberIn(text, &pos, &run);
+      bool one = first == "um" && pos == start + 1;
+      out += first + " ";
       while (n - pos + 1 >= 2 && (At(text, pos) == ',' || At(text, pos) == '.') && IsDigit(At(text, pos + 1))) {
         out += At(text, pos) == ',' ? Cp("vírgula ") : "ponto ";
         ++pos;
         out += ReadNumberIn(text, &pos, &run) + " ";
+        one = false;
       }
+      ReadUnit(text, &pos, one, &out);
     } else if ((c == 'n' || c == 'N') && !Is(At(text, pos - 1), kLetter) &&
                (At(text, pos + 1) == '\xba' || At(text, pos + 1) == '\xb0')) {
       out += Cp("número ");

@@ -318,7 +318,9 @@ std::vector<std::string> BuildPhonemeLines(const std::vector<std::string>& phone
         }
       }
       pr.current = l;
-      long duration = static_cast<long>(a * multiplier * duration_factor) / 100;
+      // Factors below zero (a pitch or speed far out of range) give no
+      // negative duration or frequency for MBROLA to refuse.
+      long duration = std::max(0L, static_cast<long>(a * multiplier * duration_factor) / 100);
       l += " " + std::to_string(duration);
       int digit = -1, position = 50;
       if (pitch_state == 0) {
@@ -332,10 +334,8 @@ std::vector<std::string> BuildPhonemeLines(const std::vector<std::string>& phone
         digit = Digit(contour, 2);
       }
       int percent = digit >= 0 ? pr.pitch_table[digit] : 0;
-      if (percent != 0) {
-        long hz = static_cast<long>(percent * pitch_factor * pr.base_pitch) / 100;
-        l += " " + std::to_string(position) + " " + std::to_string(hz);
-      }
+      long hz = static_cast<long>(percent * pitch_factor * pr.base_pitch) / 100;
+      if (percent != 0 && hz > 0) l += " " + std::to_string(position) + " " + std::to_string(hz);
     }
     Bridge(l, &out, &previous);
     out.push_back(l);

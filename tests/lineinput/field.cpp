@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/trace.h"
 #include "support/run.h"
 
 namespace fieldtest {
@@ -126,6 +127,13 @@ void Call(std::function<void()> check) {
   namespace h = platform::headless;
   next_key_at = std::max(next_key_at, h::Now()) + 300;
   h::Schedule(next_key_at, std::move(check));
+}
+
+void PauseTrace() { platform::TraceClose(); }
+
+void ResumeTrace() {
+  platform::TraceOpen(trace_path);
+  trace_read = 0;
 }
 
 std::vector<std::string> NewTrace() {

@@ -21,6 +21,11 @@ void Schedule(const std::vector<std::string>& script);
 // Runs check just before the next key is due (after the last one was handled).
 void Call(std::function<void()> check);
 
+// Long runs that check only state write no trace between these two;
+// ResumeTrace starts the trace afresh.
+void PauseTrace();
+void ResumeTrace();
+
 // The trace lines written since the last call.
 std::vector<std::string> NewTrace();
 // Lines of the kinds given (say, clip, click ...).

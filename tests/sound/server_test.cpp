@@ -2,10 +2,7 @@
 // recorded from its monitor. The pieces of a text follow each other with
 // the gaps of the headless rendering, a value follows its click at once,
 // and a key silences a long text within one audio period.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,126 +24,20 @@
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
+#include "support/pulse.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-extern char** environ;
-
 namespace {
 
-constexpr int kRate = 22050;        // the recording's rate
+constexpr int kRate = testsupport::Recording::kRate;
 constexpr double kPeriodMs = 23.2;  // one callback buffer of the wave output at 11025 Hz (256 samples)
 constexpr double kSlackMs = 3;      // sample rounding of two resamplings
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& in, const std::string& out) {
-  std::vector<char*> argv;
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
-
-void Stop(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
-
-// A private server with its own socket, a silent stream that keeps its idle
-// null sink from running ahead, and a recorder of the sink; all stopped by
-// their process ids.
-class PulseServer {
- public:
-  bool Start(std::string* why) {
-    dir_ = testsupport::TempDir("pulse");
-    fs::create_directories(dir_ + "/home");
-    fs::create_directories(dir_ + "/rt");
-    fs::permissions(dir_ + "/rt", fs::perms::owner_all);
-    testsupport::WriteFile(dir_ + "/pa.pa", "load-module module-native-protocol-unix socket=" + dir_ +
-                                                "/rt/native auth-anonymous=1\n"
-                                                "load-module module-null-sink sink_name=nullsink rate=44100\n"
-                                                "set-default-sink nullsink\n");
-    setenv("HOME", (dir_ + "/home").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (dir_ + "/rt").c_str(), 1);
-    server_ =
-        Spawn({"pulseaudio", "-n", "-F", dir_ + "/pa.pa", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no"},
-              "/dev/null", dir_ + "/server.log");
-    if (server_ <= 0) {
-      *why = "pulseaudio did not start";
-      return false;
-    }
-    for (int i = 0; i < 200 && !fs::exists(dir_ + "/rt/native"); ++i) std::this_thread::sleep_for(10ms);
-    if (!fs::exists(dir_ + "/rt/native")) {
-      *why = "pulseaudio made no socket: " + testsupport::ReadFile(dir_ + "/server.log");
-      return false;
-    }
-    setenv("PULSE_SERVER", ("unix:" + dir_ + "/rt/native").c_str(), 1);
-    keep_alive_ = Spawn({"pacat", "--latency-msec=10"}, "/dev/zero", "/dev/null");
-    std::this_thread::sleep_for(300ms);
-    return keep_alive_ > 0;
-  }
-
-  void StartRecording() {
-    recorder_ = Spawn({"parec", "-d", "nullsink.monitor", "--rate=" + std::to_string(kRate), "--channels=1",
-                       "--format=s16le", "--latency-msec=10"},
-                      "/dev/null", dir_ + "/rec.raw");
-    std::this_thread::sleep_for(300ms);
-  }
-
-  std::vector<int16_t> StopRecording() {
-    std::this_thread::sleep_for(300ms);
-    Stop(recorder_);
-    std::string raw = testsupport::ReadFile(dir_ + "/rec.raw");
-    std::vector<int16_t> s(raw.size() / 2);
-    std::memcpy(s.data(), raw.data(), s.size() * 2);
-    return s;
-  }
-
-  ~PulseServer() {
-    Stop(recorder_);
-    Stop(keep_alive_);
-    Stop(server_);
-  }
-
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-  pid_t server_ = -1, keep_alive_ = -1, recorder_ = -1;
-};
-
-// A stretch of sound, in milliseconds from the first loud sample.
-struct Region {
-  double from, to;
-};
-
-// Loud stretches separated by at least min_gap_ms of near-silence.
-std::vector<Region> Regions(const std::vector<int16_t>& s, int rate, double min_gap_ms) {
-  std::vector<Region> out;
-  long first = -1, start = -1, last = -1;
-  for (long i = 0; i < static_cast<long>(s.size()); ++i) {
-    if (std::abs(s[static_cast<size_t>(i)]) < 600) continue;
-    if (first < 0) first = start = i;
-    if (last >= 0 && (i - last) * 1000.0 / rate > min_gap_ms) {
-      out.push_back({(start - first) * 1000.0 / rate, (last - first) * 1000.0 / rate});
-      start = i;
-    }
-    last = i;
-  }
-  if (first >= 0) out.push_back({(start - first) * 1000.0 / rate, (last - first) * 1000.0 / rate});
-  return out;
-}
+using testsupport::Region;
+using testsupport::Regions;
 
 std::vector<int16_t> ReadWav(const std::string& path) {
   std::string f = testsupport::ReadFile(path);
@@ -199,13 +90,13 @@ class SoundServer : public ::testing::Test {
             std::vector<Region>* rendered) {
     pulse_.StartRecording();
     ASSERT_EQ(InSession(false, "", what), 0);
-    *heard = Regions(pulse_.StopRecording(), kRate, min_gap_ms);
+    *heard = Regions(pulse_.StopRecording().samples, kRate, min_gap_ms);
     std::string wav = pulse_.dir() + "/headless.wav";
     ASSERT_EQ(InSession(true, wav, what), 0);
     *rendered = Regions(ReadWav(wav), 22050, min_gap_ms);
   }
 
-  PulseServer pulse_;
+  testsupport::PulseServer pulse_;
 };
 
 std::string Describe(const std::vector<Region>& r) {
@@ -227,19 +118,25 @@ std::vector<double> Pauses(const std::vector<Region>& r, double min_ms) {
 }
 
 // The four pieces (two diphone words, two numbers) sound as in the headless
-// rendering: the same pauses, each as long give or take a period, and the
-// whole longer by at most a period at each of the three joins (the rest of
-// the device buffer in which a piece ends).
+// rendering: the same pauses, and the whole as long, give or take the
+// rounding of the resamplings. A busy machine may make one join late (the
+// next piece queued after the buffer that ends the one before): one period
+// more at most.
 TEST_F(SoundServer, PiecesOfATextKeepTheGapsOfTheHeadlessRendering) {
   std::vector<Region> heard, rendered;
   Both([] { gnwin::SpeakText("linha 3 coluna 7"); }, 5, &heard, &rendered);
   std::printf("server:   %s\nheadless: %s\n", Describe(heard).c_str(), Describe(rendered).c_str());
   std::vector<double> server = Pauses(heard, 40), headless = Pauses(rendered, 40);
   ASSERT_EQ(server.size(), headless.size());
-  for (size_t i = 0; i < server.size(); ++i) EXPECT_NEAR(server[i], headless[i], kPeriodMs + kSlackMs) << i;
+  int late = 0;
+  for (size_t i = 0; i < server.size(); ++i) {
+    if (std::abs(server[i] - headless[i]) > kSlackMs) ++late;
+    EXPECT_NEAR(server[i], headless[i], kPeriodMs + kSlackMs) << i;
+  }
+  EXPECT_LE(late, 1) << "pauses longer or shorter than in the headless rendering";
   double longer = heard.back().to - rendered.back().to;
-  EXPECT_GE(longer, -kSlackMs);
-  EXPECT_LE(longer, 3 * kPeriodMs + kSlackMs);
+  EXPECT_GE(longer, -2 * kSlackMs);  // the headless clock rounds each start to its millisecond
+  EXPECT_LE(longer, kPeriodMs + kSlackMs);
 }
 
 TEST_F(SoundServer, TheValueFollowsItsClickAtOnce) {
@@ -254,8 +151,8 @@ TEST_F(SoundServer, TheValueFollowsItsClickAtOnce) {
   ASSERT_GE(heard.size(), 2u);
   ASSERT_GE(rendered.size(), 2u);
   // The click's end to the value's first sound: what the headless run has
-  // between them, plus one period at most.
-  EXPECT_LE(heard[1].from - heard[0].to, rendered[1].from - rendered[0].to + kPeriodMs + kSlackMs);
+  // between them.
+  EXPECT_NEAR(heard[1].from - heard[0].to, rendered[1].from - rendered[0].to, kSlackMs);
 }
 
 TEST_F(SoundServer, AKeySilencesALongTextWithinOnePeriod) {
@@ -277,7 +174,7 @@ TEST_F(SoundServer, AKeySilencesALongTextWithinOnePeriod) {
                         testsupport::WriteFile(marks, std::to_string((key_at - first) / 1e6));
                       }),
             0);
-  std::vector<int16_t> rec = pulse_.StopRecording();
+  std::vector<int16_t> rec = pulse_.StopRecording().samples;
   std::vector<Region> heard = Regions(rec, kRate, 150);
   ASSERT_FALSE(heard.empty()) << rec.size() << " samples recorded";
   double cut_ms = std::stod(testsupport::ReadFile(marks));
@@ -316,7 +213,7 @@ TEST_F(SoundServer, AKeySilencesALongMbrolaTextWithinOnePeriod) {
                         testsupport::WriteFile(marks, std::to_string((key_at - first) / 1e6));
                       }),
             0);
-  std::vector<int16_t> rec = pulse_.StopRecording();
+  std::vector<int16_t> rec = pulse_.StopRecording().samples;
   std::vector<Region> heard = Regions(rec, kRate, 150);
   ASSERT_FALSE(heard.empty()) << rec.size() << " samples recorded";
   double cut_ms = std::stod(testsupport::ReadFile(marks));

@@ -1,9 +1,14 @@
 // The builder itself, on a small hand-written voice: what it makes, when it
 // makes it again, a person's own recording, bad input.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +150,46 @@ TEST(VoiceBuild, ThePlainBrazilianVoiceServesWithoutMbrola) {
   voicebuild::Result none = BuildTree(MakeTree("vb-novoice"), false, "nao-existe");
   EXPECT_FALSE(none.ok);
   EXPECT_NE(none.message.find("nao-existe"), std::string::npos) << none.message;
+}
+
+// The processes whose parent is this one, by name ("Z" after a zombie's).
+std::vector<std::string> OwnChildren() {
+  std::vector<std::string> out;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    std::ifstream in(e.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // pid (comm) state ppid ...
+    size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid()) out.push_back(stat.substr(open + 1, close - open - 1) + (state == "Z" ? " Z" : ""));
+  }
+  return out;
+}
+
+// The whole voice on every processor, as the build makes it: each worker's
+// mbrola ends with its worker. This process adopts whatever the builder's
+// processes leave behind, so it sees exactly what the run left.
+TEST(VoiceBuild, LeavesNoMbrolaBehindOnAllProcessors) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  o.args = {"voice-build", "--force", "--out", testsupport::TempDir("vb-all")};
+  o.headless = false;
+  o.add_trace = false;
+  testsupport::Run run = testsupport::RunProgram(o);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  if (run.stderr_text.find("mb-br1") == std::string::npos) GTEST_SKIP() << "no MBROLA voice here";
+  std::vector<std::string> left = OwnChildren();
+  std::string names;
+  for (const std::string& n : left) names += n + "; ";
+  EXPECT_TRUE(left.empty()) << left.size() << " left: " << names;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
 }
 
 TEST(VoiceBuild, RefusesBrokenTablesWithAMessage) {

@@ -104,7 +104,7 @@ TEST_P(Edge, TheShortestSoundIsQueuedAsTwoHundredFiftySixBytesWithSilenceAfter) 
   EXPECT_EQ(Images(), std::vector<std::string>{"image 16000 16 1 256"});
   while (gnwav::WaveBusy()) platform::WaitMessage();
   ASSERT_EQ(Writes().size(), 1u);
-  const std::vector<uint8_t>& b = Writes()[0].bytes;
+  const std::vector<uint8_t> b = Writes()[0].bytes;  // a copy: Writes() gives a temporary
   ASSERT_EQ(b.size(), 256u);
   for (size_t i = sound; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << i;
 }
@@ -162,8 +162,15 @@ TEST_F(Driver, WithoutARegistryEntryTheBareNameGoesToTheSynthesizer) {
   for (const std::string& l : Log())
     if (l.rfind("args", 0) == 0) args.push_back(l);
   ASSERT_FALSE(args.empty());
-  EXPECT_EQ(args.front(), "args br4 - -.raw");
-  EXPECT_EQ(args.back(), "args " + db_ + " - -.raw");
+  // The first child is the trial run; later ones (the spare among them) may
+  // carry -e, the option that keeps a missing diphone from being fatal.
+  auto database_of = [](std::string line) {
+    line = line.substr(5);
+    if (line.rfind("-e ", 0) == 0) line = line.substr(3);
+    return line;
+  };
+  EXPECT_EQ(database_of(args.front()), "br4 - -.raw");
+  EXPECT_EQ(database_of(args.back()), db_ + " - -.raw");
 }
 
 TEST_F(Driver, ADatabaseNameLikeAnOptionIsStillAPath) {

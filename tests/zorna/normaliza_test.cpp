@@ -82,6 +82,12 @@ TEST_F(Normalize, Table) {
       // a line break or a tab parts the words around it
       {"linha\num", "linha um"},
       {"a\tbe\r\nce", "a be ce"},
+      // a unit only right after a number, and only as a word of its own
+      {"5 mas", "cinco  mas"},
+      {"1 m", "um metro "},
+      {"1,5 m", "um vírgula cinco metros "},
+      {"2m2", "dois ême dois "},
+      {"m 5", "ême cinco "},
       // a number written against a word is still said apart from it
       {"abc123", "abc cento e vinte e três "},
   };

@@ -150,6 +150,7 @@ TEST_F(Lines, DurationsAndPitchTargets) {
   EXPECT_EQ(Build({";055|ka", "k", ">a", ""}), (V{";ka", "k 80", "a 116 80 230", ""}));
   EXPECT_EQ(Build({";555|a", "a", ""}, 2.0, 1.0), (V{";a", "a 100 50 460", ""}));
   EXPECT_EQ(Build({";555|a", "a", ""}, 1.0, 0.8 - 10.0 / 15.0), (V{";a", "a 13 50 230", ""}));
+  EXPECT_EQ(Build({";555|a", "a", ""}, -0.5, -1.0), (V{";a", "a 0", ""}));
   // Silences: a pause's name, "_ n" as written, "_" alone as 100 ms.
   EXPECT_EQ(Build({";555|,", "_,", ";555|", "__", "", ";555|x", "_ 37", "_", ""}),
             (V{";,", "_ 80 50 230", ";", "_ 80 50 230", "", ";x", "_ 29 50 230", "_ 80", ""}));

@@ -28,13 +28,17 @@ TEST(RealWorld, TextsAreReadSensibly) {
       // percentages, decimals, signs, plain numbers
       {"Subiu 12,5% no ano.", "Subiu doze vírgula cinco  porcento  no ano."},
       {"50% de desconto", "cinqüenta  porcento  de desconto"},
-      {"Ele tem 1,80 m.", "Ele tem um vírgula oitenta  ême."},
+      {"Ele tem 1,80 m.", "Ele tem um vírgula oitenta metros ."},
       {"Temperatura de -3 graus", "Temperatura de menos três  graus"},
       {"Em 2024 foram 15.000 pessoas.", "Em dois mil e vinte e quatro  foram quinze mil   pessoas."},
       {"Seção 5.2.1", "Seção cinco ponto dois ponto um "},
       {"x = y + 2", "xis  igual  ípsilon  mais  dois "},
       {"5 > 3", "cinco   maior que  três "},
       {"São 3/4 do total.", "São três  barra quatro  do total."},
+      // units of measure after a number
+      {"A 80 km/h numa estrada de 1 km", "A oitenta quilômetros por hora  numa estrada de um quilômetro "},
+      {"Faz 25°C hoje", "Faz vinte e cinco graus Celsius  hoje"},
+      {"Tome 500 mg", "Tome quinhentos miligramas "},
       // ordinals
       {"Chegou em 1º lugar.", "Chegou em primeiro  lugar."},
       {"A 2ª turma", "A segunda  turma"},
@@ -59,7 +63,7 @@ TEST(RealWorld, TextsAreReadSensibly) {
       // initials: spelled without a vowel, said as a word with one
       {"Informe o CPF e o RG.", "Informe o  sêpêéfe e o érrejê."},
       {"A ONU e a OTAN se reuniram.", "A ONU e a OTAN se reuniram."},
-      {"Compre 3 kg de arroz", "Compre três  cájê de arroz"},
+      {"Compre 3 kg de arroz", "Compre três quilos  de arroz"},
       // hyphens
       {"O guarda-chuva é de Maria.", "O guarda-chuva é de Maria."},
       {"Mande um e-mail - ou ligue", "Mande um e-mail , ou ligue"},

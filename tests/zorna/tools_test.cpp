@@ -40,7 +40,7 @@ TEST(Tools, EachStageIsPrinted) {
   // The speed and pitch of the engine's front: at speed 10 the 80 ms k of
   // "casa" lasts 10 ms; pitch 11 doubles the targets.
   testsupport::Run fast = Garnel({"pho", "--velocidade", "10", "--tom", "11", "casa"});
-  EXPECT_NE(fast.stdout_text.find(";casa\nk 10 50 237\n"), std::string::npos) << fast.stdout_text;
+  EXPECT_NE(fast.stdout_text.find(";casa\nk 10 50 214\n"), std::string::npos) << fast.stdout_text;
   EXPECT_EQ(Garnel({"pho", "--tom", "100", "casa"}).exit_code, 2);
   EXPECT_EQ(Garnel({"pho", "--velocidade", "x", "casa"}).exit_code, 2);
   testsupport::Run dash = Garnel({"normalize", "--", "-5"});

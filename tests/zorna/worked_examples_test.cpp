@@ -79,7 +79,7 @@ TEST(WorkedExamples, ContoursOfTheRealProsody) {
   // The first word carries the contour's first digit at mid-phoneme, the
   // stressed vowel the second at 80%.
   auto lines = zorna::BuildPhonemeLines(zorna::TranscribeTokens({"731|casa"}), 1.0, 0.8);
-  EXPECT_EQ(lines, (std::vector<std::string>{";casa", "k 64 50 127", "a 78 80 92", "z 56", "a 54 50 79", "", "_ 16 50 79"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{";casa", "k 64 50 114", "a 78 80 86", "z 56", "a 54 50 75", "", "_ 16 50 75"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // registry file, and a count of the child processes left running.
 #pragma once
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,8 +29,15 @@ inline int ChildProcesses() {
   const pid_t me = getpid();
   while (dirent* e = readdir(d)) {
     if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-    std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with read(2): a process that ends meanwhile makes the read fail
+    // with ESRCH, which a stream buffer turns into an exception.
+    std::string all;
+    int fd = open((std::string("/proc/") + e->d_name + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[512];
+    ssize_t got = read(fd, buf, sizeof buf);
+    close(fd);
+    if (got > 0) all.assign(buf, static_cast<size_t>(got));
     size_t close = all.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream rest(all.substr(close + 2));

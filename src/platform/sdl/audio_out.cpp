@@ -1,6 +1,9 @@
 // The wave output on an SDL audio device. The callback plays the queued
-// blocks in order, and a block is done as soon as its last byte is handed to
-// SDL, so the next sound can be queued behind it with no gap.
+// blocks in order. A block is done one buffer before SDL needs its last
+// bytes: its rest, which the next buffer surely takes, is copied aside and
+// the block given back, so the next sound is queued in time to follow it
+// in that same buffer, with no silence between them. A close lets that rest
+// play (the end of the sound); a reset drops it with the queue.
 //
 // Closing an SDL device blocks for about 50 ms on a sound server, so a close
 // only ends the stream: the device stays open, playing silence, for the next
@@ -117,6 +120,7 @@ class SdlWaveOut final : public WaveOut {
     reset_ns.store(NowNs(), std::memory_order_relaxed);
     SDL_LockAudioDevice(dev_);
     std::vector<WaveBlock*> dropped = TakeAll();
+    rest_len_ = 0;
     SDL_UnlockAudioDevice(dev_);
     for (WaveBlock* b : dropped) Done(b);
     return kWaveOk;
@@ -170,6 +174,8 @@ class SdlWaveOut final : public WaveOut {
     format_ = f;
     silence_ = have.silence;
     period_ms_ = 1 + static_cast<int>(have.samples * 1000 / std::max(1, have.freq));
+    rest_.assign(have.size, silence_);
+    rest_len_ = 0;
     SDL_PauseAudioDevice(dev_, 0);
     if (!reaper_started_) {
       reaper_started_ = true;
@@ -179,10 +185,14 @@ class SdlWaveOut final : public WaveOut {
   }
 
   // With mutex_ held. SDL's own buffer is played out first (two periods:
-  // the one being copied and the one sounding).
+  // the one being copied and the one sounding), and the rest of a block
+  // already given back before it.
   void CloseDevice() {
     if (!dev_) return;
-    SDL_Delay(static_cast<Uint32>(2 * period_ms_));
+    SDL_LockAudioDevice(dev_);
+    const bool rest = rest_len_ > 0;
+    SDL_UnlockAudioDevice(dev_);
+    SDL_Delay(static_cast<Uint32>((rest ? 3 : 2) * period_ms_));
     SDL_CloseAudioDevice(dev_);  // waits for a running callback
     dev_ = 0;
     for (WaveBlock* b : TakeAll()) Done(b);
@@ -218,15 +228,20 @@ class SdlWaveOut final : public WaveOut {
   // On SDL's audio thread, with the device locked.
   void Fill(Uint8* out, int len) {
     size_t want = static_cast<size_t>(len);
+    size_t n = std::min(want, rest_len_);
+    if (n > 0) {
+      if (rest_starts_block_) MarkBlockStart();
+      SDL_memcpy(out, rest_.data(), n);
+      SDL_memmove(rest_.data(), rest_.data() + n, rest_len_ - n);
+      rest_len_ -= n;
+      rest_starts_block_ = false;
+      out += n;
+      want -= n;
+    }
     while (want > 0 && !queue_.empty()) {
       WaveBlock* b = queue_.front();
-      if (offset_ == 0) {
-        int64_t now = NowNs();
-        block_start_ns.store(now, std::memory_order_relaxed);
-        int64_t none = 0;
-        first_block_ns.compare_exchange_strong(none, now, std::memory_order_relaxed);
-      }
-      size_t n = std::min<size_t>(want, b->length - offset_);
+      if (offset_ == 0) MarkBlockStart();
+      n = std::min<size_t>(want, b->length - offset_);
       SDL_memcpy(out, b->data + offset_, n);
       out += n;
       want -= n;
@@ -238,6 +253,25 @@ class SdlWaveOut final : public WaveOut {
       }
     }
     if (want > 0) SDL_memset(out, silence_, want);
+    // Blocks that end within the next buffer are done now.
+    while (!queue_.empty()) {
+      WaveBlock* b = queue_.front();
+      size_t left = b->length - offset_;
+      if (rest_len_ + left > rest_.size()) break;
+      if (offset_ == 0 && rest_len_ == 0) rest_starts_block_ = true;
+      SDL_memcpy(rest_.data() + rest_len_, b->data + offset_, left);
+      rest_len_ += left;
+      queue_.pop_front();
+      offset_ = 0;
+      Done(b);
+    }
+  }
+
+  static void MarkBlockStart() {
+    int64_t now = NowNs();
+    block_start_ns.store(now, std::memory_order_relaxed);
+    int64_t none = 0;
+    first_block_ns.compare_exchange_strong(none, now, std::memory_order_relaxed);
   }
 
   std::mutex mutex_;  // the device's opening and closing, against the idle closer
@@ -252,6 +286,11 @@ class SdlWaveOut final : public WaveOut {
   Uint8 silence_ = 0x80;
   std::deque<WaveBlock*> queue_;
   size_t offset_ = 0;
+  // The rest of blocks already done, played first by the next buffer; as
+  // long as one buffer, allocated at the device's open.
+  std::vector<Uint8> rest_;
+  size_t rest_len_ = 0;
+  bool rest_starts_block_ = false;
 };
 
 // Never destroyed: its idle closer may still be waiting when the program ends.

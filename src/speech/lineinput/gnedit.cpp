@@ -8,6 +8,7 @@
 #include "console/keycodes.h"
 #include "platform/platform.h"
 #include "reading/gnHora.h"
+#include "review/gnreview.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
 #include "speech/launch/gnopen.h"
@@ -386,7 +387,7 @@ void ChangeSpeed(Field&, uint8_t) {
 }
 void ReviewOrEnd(Field& f, uint8_t) {
   if (f.alt)
-    gnwin::ErrorBuzz();  // the screen review is not there yet
+    gnreview::ScreenReview();  // the field is drawn again by the next round
   else
     Finish(f, key::kCtrlF9);
 }

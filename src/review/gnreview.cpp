@@ -1,0 +1,502 @@
+#include "review/gnreview.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "console/GnCrt.h"
+#include "console/keycodes.h"
+#include "speech/core/clips.h"
+#include "speech/core/speech.h"
+#include "speech/router/gnwin.h"
+
+namespace gnreview {
+namespace {
+
+State review;
+
+// The review always treats a line as 80 columns.
+constexpr int32_t kLineColumns = 80;
+
+namespace key = gncrt::key;
+constexpr uint8_t kSpace = ' ';
+
+int32_t Rows() {
+  const gncrt::State& s = gncrt::Console();
+  return s.wind_max.y - s.wind_min.y + 1;
+}
+
+// Outside the screen a cell reads as a blank with attribute 0.
+uint8_t CellChar(int32_t row, int32_t col) {
+  if (row < 1 || row > Rows() || col < 1 || col > kLineColumns) return ' ';
+  return gncrt::ScreenChar(col, row);
+}
+uint8_t CellAttr(int32_t row, int32_t col) {
+  if (row < 1 || row > Rows() || col < 1 || col > kLineColumns) return 0;
+  return gncrt::ScreenAttr(col, row);
+}
+
+bool IsBlank(uint8_t c) { return c == ' '; }
+bool IsAsciiLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(uint8_t c) {
+  // À Á Â Ã Ç É Ê Í Ñ Ó Ô Õ Ú and their small forms, in code page 1252.
+  static const std::string kAccented =
+      "\xC0\xC1\xC2\xC3\xC7\xC9\xCA\xCD\xD1\xD3\xD4\xD5\xDA"
+      "\xE0\xE1\xE2\xE3\xE7\xE9\xEA\xED\xF1\xF3\xF4\xF5\xFA";
+  return IsAsciiLetter(c) || IsDigit(c) || kAccented.find(static_cast<char>(c)) != std::string::npos;
+}
+bool IsConsonant(uint8_t c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+  return std::string_view("BCDFGHJKLMNPQRSTVWXYZ").find(static_cast<char>(c)) != std::string_view::npos;
+}
+// Bytes 176-223 were the box-drawing and block characters of the DOS
+// screen; in code page 1252 most of them are capitals with accents, which
+// belong to their words.
+bool IsFieldSeparator(uint8_t c) {
+  return c == '!' || c == ':' || c == '?' || c == '|' || (c >= 176 && c <= 223 && !IsWordChar(c));
+}
+
+// An impossible move: the keys typed ahead go with the buzz.
+void Refuse() {
+  gnwin::ErrorBuzz();
+  while (gncrt::KeyPressed()) gncrt::ReadKey();
+}
+
+// A key the review does not know.
+void Unknown() {
+  gnwin::ErrorBuzz();
+  gnwin::ClickTone();
+  gnwin::ErrorBuzz();
+}
+
+void GoLineEnd(State& s) {
+  int32_t last = kLineColumns;
+  while (last >= 1 && IsBlank(CellChar(s.row, last))) --last;
+  s.col = last + 1;
+}
+
+// Reads the word at col, not beyond the column last, and leaves col
+// after it.
+void SpeakScreenWord(State& s, int32_t last = kLineColumns) {
+  while (IsBlank(CellChar(s.row, s.col)) && s.col < last) ++s.col;
+  // A word that begins in the last column is read too: otherwise a range
+  // over the line would never get past it.
+  if (s.col > last || IsBlank(CellChar(s.row, s.col))) return;
+  std::string word;
+  do {
+    gncrt::GotoXY(s.col, s.row);
+    word += static_cast<char>(CellChar(s.row, s.col));
+    ++s.col;
+  } while (s.col <= last && IsWordChar(CellChar(s.row, s.col)));
+  if (word.size() == 1) {
+    // A run of one character (a ruler of hyphens) is said as three, and
+    // three clicks tell it was longer.
+    const char c = word[0];
+    int32_t run = 1;
+    while (s.col <= last && CellChar(s.row, s.col) == static_cast<uint8_t>(c)) {
+      if (word.size() < 3) word += c;
+      ++run;
+      ++s.col;
+    }
+    gnwin::SpeakText(word);
+    if (run > 3)
+      for (int i = 0; i < 3; ++i) gnwin::ClickTone();
+  } else if (std::all_of(word.begin(), word.end(), [](char c) { return IsConsonant(static_cast<uint8_t>(c)); })) {
+    gnwin::SpellText(word);  // initials such as CPF
+  } else {
+    gnwin::SpeakText(word);
+  }
+}
+
+struct Bounds {
+  int32_t start, end;
+};
+
+// The cells around col with its attribute, up to a field separator.
+Bounds FieldBounds(const State& s) {
+  if (IsFieldSeparator(CellChar(s.row, s.col))) return {s.col + 1, s.col - 1};
+  const uint8_t a = CellAttr(s.row, s.col);
+  auto inside = [&](int32_t c) { return CellAttr(s.row, c) == a && !IsFieldSeparator(CellChar(s.row, c)); };
+  Bounds b{s.col, s.col};
+  while (b.start > 1 && inside(b.start - 1)) --b.start;
+  while (b.end < kLineColumns && inside(b.end + 1)) ++b.end;
+  return b;
+}
+
+// Reads from (r1, c1) to (r2, c2): with a voice engine one text a line,
+// otherwise word by word. A waiting key stops it between words or lines.
+void ReadRange(State& s, int32_t r1, int32_t c1, int32_t r2, bool restore, int32_t c2) {
+  if (r1 == r2 && c2 < c1) {
+    gnwin::ErrorBuzz();
+    return;
+  }
+  const int32_t saved_row = s.row, saved_col = s.col;
+  s.col = c1;
+  for (int32_t r = r1; r <= r2; ++r) {
+    s.row = r;
+    const int32_t last = r == r2 ? c2 : kLineColumns;
+    const int32_t first = r == r1 ? c1 : 1;
+    if (gnwin::Speech().engine_open) {
+      std::string line;
+      for (int32_t c = first; c <= last; ++c) line += static_cast<char>(CellChar(r, c));
+      if (!line.empty()) gnwin::SpeakText(line);
+    } else if (last >= s.col) {
+      // Words are cut at the range's end, as a voice engine would be given
+      // only the range's text.
+      do {
+        SpeakScreenWord(s, std::min(last, kLineColumns));
+        while (IsBlank(CellChar(s.row, s.col)) && s.col <= last) ++s.col;
+      } while (s.col <= last && !gncrt::KeyPressed());
+    }
+    if (gncrt::KeyPressed()) break;
+    s.col = 1;
+    gnwin::ClickTone();
+  }
+  gnwin::SpeechBusy();
+  if (c2 >= kLineColumns) GoLineEnd(s);
+  if (restore) {
+    s.row = saved_row;
+    s.col = saved_col;
+  }
+}
+
+// Searches the text from the cell after the review position onwards.
+void SearchAgain(State& s) {
+  const std::string& text = s.search_text;
+  if (!text.empty()) {
+    for (int32_t r = gncrt::WhereY(); r <= Rows(); ++r) {
+      std::string line;
+      for (int32_t c = 1; c <= kLineColumns; ++c) line += static_cast<char>(CellChar(r, c));
+      // Only text after the review position can match on its own line.
+      size_t from = r == gncrt::WhereY() ? static_cast<size_t>(gncrt::WhereX()) : 0;
+      size_t at = line.find(text, from);
+      if (at != std::string::npos) {
+        s.row = r;
+        s.col = static_cast<int32_t>(at) + 1;
+        gnwin::ClickTone();
+        return;
+      }
+    }
+  }
+  gnwin::ErrorBuzz();
+  gnwin::ErrorBuzz();
+}
+
+void Search(State& s) {
+  gnwin::SpeakText("Qual texto");
+  s.search_text.clear();
+  for (;;) {
+    uint8_t b = gncrt::ReadKey();
+    if (b == key::kEnter) break;
+    if (b == key::kEsc) return;  // what was typed stays for Ctrl+F5
+    if (b == key::kBackspace) {
+      if (s.search_text.empty()) {
+        gnwin::ErrorBuzz();
+        continue;
+      }
+      gnwin::PlayClip("_DEL");
+      gnwin::PlayCharClip(static_cast<uint8_t>(s.search_text.back()));
+      s.search_text.pop_back();
+    } else if (b == 0) {
+      uint8_t code = gncrt::ReadKey();
+      // AltGr arrives as Ctrl+Alt: these codes come ahead of the character
+      // it types, which the next round takes.
+      if (code == key::kAltQ || code == key::kAltW || code == key::kAltE) continue;
+      gnwin::ErrorBuzz();  // a key without a character has no place in the text
+    } else {
+      s.search_text += static_cast<char>(b);
+      gnwin::PlayCharClip(b);
+    }
+  }
+  SearchAgain(s);
+}
+
+void GoToTypedPosition(State& s) {
+  gnwin::SpeakText("Entre linha e coluna");
+  int32_t digits[4];
+  for (int32_t& d : digits) {
+    uint8_t b = gncrt::ReadKey();
+    if (!IsDigit(b)) {
+      gnwin::ErrorBuzz();
+      gnwin::ErrorBuzz();
+      return;
+    }
+    gnwin::PlayCharClip(b);
+    d = b - '0';
+  }
+  // Out of range values are put back by the loop, with its buzz.
+  s.row = digits[0] * 10 + digits[1];
+  s.col = digits[2] * 10 + digits[3];
+}
+
+void CopyScreen(State&) {
+  std::string text;
+  for (int32_t r = 1; r <= Rows(); ++r) {
+    for (int32_t c = 1; c <= kLineColumns; ++c) text += static_cast<char>(CellChar(r, c));
+    text += "\r\n";
+  }
+  gncrt::CopyToClipboard(text.c_str());
+}
+
+void ReadLine(State& s) { ReadRange(s, s.row, 1, s.row, true, kLineColumns); }
+
+// I (from the start), T or L (all), F (to the end), then T (screen),
+// L (line) or C (field).
+void ReadCommand(State& s, uint8_t first) {
+  first = static_cast<uint8_t>(first & ~0x20);
+  if (first != 'I' && first != 'T' && first != 'F' && first != 'L') {
+    Unknown();
+    return;
+  }
+  if (first == 'L') first = 'T';
+  uint8_t second = gncrt::ReadKey();
+  if (IsAsciiLetter(second)) second = static_cast<uint8_t>(second & ~0x20);
+  const int32_t rows = Rows();
+  switch (second) {
+    case 'T':
+      if (first == 'I')
+        ReadRange(s, 1, 1, s.row, false, s.col - 1);
+      else if (first == 'T')
+        ReadRange(s, 1, 1, rows, false, kLineColumns);
+      else
+        ReadRange(s, s.row, s.col, rows, false, kLineColumns);
+      break;
+    case 'L':
+      if (first == 'I')
+        ReadRange(s, s.row, 1, s.row, true, s.col - 1);
+      else if (first == 'T')
+        ReadLine(s);
+      else
+        ReadRange(s, s.row, s.col, s.row, true, kLineColumns);
+      break;
+    case 'C': {
+      Bounds b = FieldBounds(s);
+      if (first == 'I')
+        ReadRange(s, s.row, b.start, s.row, true, s.col);
+      else if (first == 'T')
+        ReadRange(s, s.row, b.start, s.row, true, b.end);
+      else
+        ReadRange(s, s.row, s.col, s.row, true, b.end);
+      break;
+    }
+    default:
+      Unknown();
+      break;
+  }
+}
+
+// Keys giving one byte.
+void NextLineSilent(State& s) {
+  ++s.row;
+  s.col = 1;
+  gnwin::ClickTone();
+}
+void LeftKey(State& s) {
+  if (s.col > 1)
+    gnwin::PlayCharClip(CellChar(s.row, s.col - 1));
+  else
+    gnwin::ErrorBuzz();
+  --s.col;
+}
+void NextField(State& s) {
+  s.col = FieldBounds(s).end + 2;
+  if (s.col <= kLineColumns)
+    gnwin::ClickTone();
+  else
+    GoLineEnd(s);
+}
+void SayPosition(State& s) { gnwin::SpeakText(std::to_string(s.row) + " " + std::to_string(s.col)); }
+
+// Keys giving 0 and a code.
+void F1Key(State& s) {
+  if (!(gncrt::KeyPressed() && gnwin::Speech().engine_open)) SpeakScreenWord(s);
+  if (s.col >= kLineColumns) {
+    gnwin::ClickTone();
+    GoLineEnd(s);
+  }
+}
+void HomeKey(State& s) { s.col = 1; }
+void UpKey(State& s) {
+  --s.row;
+  s.col = 1;
+  if (s.row > 0) {
+    ReadLine(s);
+  } else {
+    gnwin::ErrorBuzz();
+    s.row = 1;
+  }
+}
+void PgUpKey(State& s) {
+  s.row = 1;
+  s.col = 1;
+  ReadLine(s);
+}
+void RightKey(State& s) {
+  if (s.col <= kLineColumns + 1)
+    gnwin::PlayCharClip(CellChar(s.row, s.col));
+  else
+    gnwin::ErrorBuzz();
+  ++s.col;
+}
+void EndKey(State& s) { GoLineEnd(s); }
+void DownKey(State& s) {
+  NextLineSilent(s);
+  if (s.row <= Rows()) {
+    ReadLine(s);
+  } else {
+    gnwin::ErrorBuzz();
+    s.row = Rows();
+  }
+}
+void PgDnKey(State& s) {
+  s.row = Rows();
+  s.col = 1;
+  ReadLine(s);
+}
+void ReadField(State& s) {
+  Bounds b = FieldBounds(s);
+  ReadRange(s, s.row, b.start, s.row, true, b.end);
+}
+void PreviousWord(State& s) {
+  do --s.col;
+  while (s.col > 0 && IsBlank(CellChar(s.row, s.col)));
+  if (s.col <= 0) {
+    gnwin::ErrorBuzz();
+    s.col = 1;
+    return;
+  }
+  while (s.col > 0 && !IsBlank(CellChar(s.row, s.col))) --s.col;
+  if (s.col > 0)
+    gnwin::ClickTone();
+  else
+    gnwin::ErrorBuzz();
+  ++s.col;
+}
+void NextWord(State& s) {
+  while (s.col <= kLineColumns && !IsBlank(CellChar(s.row, s.col))) ++s.col;
+  while (s.col <= kLineColumns && IsBlank(CellChar(s.row, s.col))) ++s.col;
+  if (s.col != kLineColumns + 1) {
+    gnwin::ClickTone();
+  } else {
+    gnwin::ErrorBuzz();
+    GoLineEnd(s);
+  }
+}
+void LastLetter(State& s) {
+  for (int32_t r = Rows(); r >= 1; --r)
+    for (int32_t c = kLineColumns; c >= 1; --c)
+      if (IsAsciiLetter(CellChar(r, c))) {
+        s.row = r;
+        s.col = c;
+        ReadLine(s);
+        return;
+      }
+  ReadLine(s);
+}
+void FirstLetter(State& s) {
+  for (int32_t r = 1; r <= Rows(); ++r)
+    for (int32_t c = 1; c <= kLineColumns; ++c)
+      if (IsAsciiLetter(CellChar(r, c))) {
+        s.row = r;
+        s.col = c;
+        ReadLine(s);
+        return;
+      }
+  ReadLine(s);
+}
+
+using Action = void (*)(State&);
+struct KeyAction {
+  uint8_t code;
+  Action act;
+};
+
+constexpr KeyAction kByteKeys[] = {
+    {key::kEnter, NextLineSilent}, {kSpace, ReadLine},         {key::kBackspace, LeftKey}, {key::kTab, NextField},
+    {key::kCtrlC, CopyScreen},     {key::kCtrlK, SayPosition}, {key::kCtrlL, SayPosition},
+};
+
+constexpr KeyAction kExtendedKeys[] = {
+    {key::kF1, F1Key},
+    {key::kF5, Search},
+    {key::kF6, GoToTypedPosition},
+    {key::kHome, HomeKey},
+    {key::kUp, UpKey},
+    {key::kPgUp, PgUpKey},
+    {key::kLeft, LeftKey},
+    {key::kRight, RightKey},
+    {key::kEnd, EndKey},
+    {key::kDown, DownKey},
+    {key::kPgDn, PgDnKey},
+    {key::kCtrlF1, ReadField},
+    {key::kCtrlF5, SearchAgain},
+    {key::kCtrlLeft, PreviousWord},
+    {key::kCtrlRight, NextWord},
+    {key::kCtrlPgDn, LastLetter},
+    {key::kCtrlPgUp, FirstLetter},
+};
+
+Action Find(const KeyAction* table, size_t n, uint8_t code) {
+  for (size_t i = 0; i < n; ++i)
+    if (table[i].code == code) return table[i].act;
+  return nullptr;
+}
+
+// After every command: the position back on the screen, each correction
+// with a buzz that takes the keys typed ahead.
+void KeepInRange(State& s) {
+  if (s.col < 1) {
+    Refuse();
+    s.col = 1;
+  }
+  if (s.col > kLineColumns + 1) {
+    Refuse();
+    s.col = kLineColumns;
+  }
+  if (s.row < 1) {
+    Refuse();
+    s.row = 1;
+  }
+  if (s.row > Rows()) {
+    Refuse();
+    s.row = Rows();
+  }
+}
+
+}  // namespace
+
+State& Review() { return review; }
+void ResetReview() { review = State{}; }
+
+void ScreenReview() {
+  State& s = review;
+  gnwin::ErrorBuzz();
+  s.row = s.saved_y = gncrt::WhereY();
+  s.col = s.saved_x = gncrt::WhereX();
+  uint8_t b;
+  do {
+    gncrt::GotoXY(s.col, s.row);
+    b = gncrt::ReadKey();
+    if (b == 0) {
+      if (Action act = Find(kExtendedKeys, std::size(kExtendedKeys), gncrt::ReadKey()))
+        act(s);
+      else
+        Unknown();
+    } else if (b != key::kEsc) {
+      if (Action act = Find(kByteKeys, std::size(kByteKeys), b))
+        act(s);
+      else if (IsAsciiLetter(b))
+        ReadCommand(s, b);
+      else
+        Unknown();
+    }
+    KeepInRange(s);
+  } while (b != key::kEsc);
+  gnwin::ErrorBuzz();
+  gnwin::ErrorBuzz();
+  gncrt::GotoXY(s.saved_x, s.saved_y);
+}
+
+}  // namespace gnreview
