@@ -18,27 +18,12 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 std::string RootName(RegistryRoot root) {
   return root == RegistryRoot::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
@@ -183,7 +168,7 @@ bool ReadRegistryString(RegistryRoot root, const std::string& path, std::string*
       if (removed) name.erase(0, 1);
       RegistryRoot r = RegistryRoot::kLocalMachine;
       std::string key = KeyOf(inside(name), &r);
-      bool same = r == root && SameName(key, want_key);
+      bool same = r == root && SameNameNoCase(key, want_key);
       if (same && removed) found = false;
       in_key = same && !removed;
       continue;
@@ -200,7 +185,7 @@ bool ReadRegistryString(RegistryRoot root, const std::string& path, std::string*
     if (at >= t.size() || t[at] != '=') continue;
     ++at;
     while (at < t.size() && (t[at] == ' ' || t[at] == '\t')) ++at;
-    if (!SameName(inside(name), want_name)) continue;
+    if (!SameNameNoCase(inside(name), want_name)) continue;
     std::string v;
     if (at < t.size() && t[at] == '"' && Quoted(t, &at, &v)) {
       value = inside(v);

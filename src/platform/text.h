@@ -11,6 +11,10 @@ namespace platform {
 // Without the blanks, tabs and line ends at either end.
 std::string Trim(const std::string& s);
 
+// Equal with ASCII letters in either case, as section, key and registry
+// names are compared.
+bool SameNameNoCase(const std::string& a, const std::string& b);
+
 // An integer as written: leading blanks, an optional sign, then decimal
 // digits, or (when hex is allowed) hexadecimal digits after $ or 0x.
 // Every digit is read; the callers decide what range and what trailing
