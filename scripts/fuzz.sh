@@ -3,17 +3,19 @@
 # each for a given time, from a seed corpus made of data/ and the voice data.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS: time for each target (default 60); TARGET: profile wav rules
-# diphone numbers script speak lineinput (default all). GARNEL_FUZZ_JOBS
-# targets run at once (default 1). The corpus grows in build-fuzz/corpus/
-# TARGET; an input that breaks a target is kept in build-fuzz/findings/
-# TARGET/ and can be run again with build-fuzz/fuzz/fuzz_TARGET FILE.
+# diphone numbers script speak lineinput review zorna_text zorna_data
+# (default all). GARNEL_FUZZ_JOBS targets run at once (default 1). The corpus grows
+# in build-fuzz/corpus/TARGET; an input that breaks a target is kept in
+# build-fuzz/findings/TARGET/ and can be run again with
+# build-fuzz/fuzz/fuzz_TARGET FILE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(profile wav rules diphone numbers script speak lineinput)
+all=(profile wav rules diphone numbers script speak lineinput review zorna_text zorna_data)
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 jobs=${GARNEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 out=$repo/build-fuzz
 bash scripts/setup.sh --fuzz
@@ -28,7 +30,7 @@ cmake --build "$out" -j "$jobs"
 # Seeds: what the program really reads, and a few hand-made inputs.
 seeds=$out/seeds
 rm -rf "$seeds"
-for t in profile wav rules diphone numbers script speak lineinput; do mkdir -p "$seeds/$t"; done
+for t in "${all[@]}"; do mkdir -p "$seeds/$t"; done
 share=$out/share/garnel
 sep=$'\n@@\n'
 cp data/GARNEL.INI "$seeds/profile/"
@@ -68,12 +70,21 @@ done
 printf 'carta.txt www.exemplo.com.br%s\x22\x25\x26\x27\x28\x29\xa5\x36\x2e\x3f\x1d' "$sep" >"$seeds/lineinput/keys"
 printf '%s\x00\x01\x02\x0c\x1d\x2b\x2c\x2d\x30\x31\x32\x33\x34\x35\x36\x37\x38\x39\x8e\x8f' "$sep" >"$seeds/lineinput/all"
 
+{ printf 'Tavrim 18\r\n\r\n 5  -3  12 \r\nNome: Ana   Idade: 30 | fim\r\n'; printf '%s' "$sep"
+  printf '\x27\x28\x2b\x2c\x3b\x3c\x2b\x2d\x3f\x40\x3e\x29\x34\x35\x3d\x1d\x2f\x30\x0c\x0c\x0c\x1e'; } >"$seeds/review/screen"
+z=$share/zornatts
+for s in 'Tavrim 18' 'O Dr. Silva chegou às 10h30, no dia 1º de março de 2024.' 'Você já viu? Não!' 'R$ 3,50; 25% (vinte e cinco)'; do
+  printf '%s' "$s" >"$seeds/zorna_text/$(echo "$s" | md5sum | cut -c1-8)"
+done
+{ for f in portug.abr portug.nrl portug.exc portug.pro; do cat "$z/$f"; printf '%s' "$sep"; done
+  cat "$z/portug.dfn"; printf '%s' "$sep"; printf 'O Dr. Silva chegou às 10h30.'; } >"$seeds/zorna_data/data"
+
 run() {
   local t=$1
   mkdir -p "$out/corpus/$t" "$out/findings/$t"
   local log=$out/findings/$t.log
   local max=4096
-  case $t in rules | diphone) max=65536 ;; wav) max=20000 ;; esac
+  case $t in rules | diphone | zorna_data) max=65536 ;; wav) max=20000 ;; esac
   "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=$max -timeout=20 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$out/findings/$t/" "$out/corpus/$t" "$seeds/$t" >"$log" 2>&1 || true
   local runs

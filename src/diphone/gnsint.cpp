@@ -408,9 +408,9 @@ int StartSynthesizer() {
   s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
   if (s.diphone_dir.empty()) return 1;
   std::string index = platform::FindFileNoCase(s.diphone_dir, s.database + ".IND");
-  std::string index_bytes;
-  if (!Opens(platform::ReadRegularFile(index, &index_bytes), index)) return 1;
-  s.index.assign(index_bytes.begin(), index_bytes.end());
+  std::string bytes;
+  if (!Opens(platform::ReadRegularFile(index, &bytes), index)) return 1;
+  s.index.assign(bytes.begin(), bytes.end());
   s.count = s.index.size() / kEntrySize;
   std::string data = platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF");
   s.data = platform::OpenRegularFile(data);

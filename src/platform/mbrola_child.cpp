@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -388,7 +389,7 @@ bool ReadHeader(const std::string& path, std::string* why) {
     *why = "a base de dados do MBROLA não foi achada: " + path;
     return false;
   }
-  std::FILE* f = std::fopen(sys.c_str(), "rb");
+  std::FILE* f = OpenRegularFile(path);
   if (!f) {
     *why = "a base de dados do MBROLA não pode ser lida: " + path;
     return false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 
@@ -53,11 +54,8 @@ std::string KeyOf(std::string path, RegistryRoot* root) {
 
 // The file as UTF-8 text: a UTF-16 export is converted, a byte-order mark cut.
 std::string FileText(const std::string& path) {
-  std::ifstream in(SystemPath(path), std::ios::binary);
-  if (!in) return {};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string raw = ss.str();
+  std::string raw;
+  if (!ReadRegularFile(path, &raw)) return {};
   if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
     std::string out;
     for (size_t i = 2; i + 1 < raw.size(); i += 2) {
@@ -228,7 +226,7 @@ bool IsMbrolaDatabase(const std::string& path) {
   struct stat st {};
   std::string sys = SystemPath(path);
   if (::stat(sys.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::FILE* f = std::fopen(sys.c_str(), "rb");
+  std::FILE* f = OpenRegularFile(path);
   if (!f) return false;
   char head[6];
   bool ok = std::fread(head, 1, 6, f) == 6 && std::memcmp(head, "MBROLA", 6) == 0;

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/cp1252.h"
-#include "platform/files.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
 #include "speech/core/clips.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "tools/voicebuild.h"
 
 namespace voicebuild {
@@ -28,6 +29,11 @@ std::string FindMbrolaDatabase(const std::string& name) {
 bool ReadMbrolaDiphones(const std::string& path, std::vector<std::pair<std::string, std::string>>* pairs, int* rate,
                         std::string* error) {
   pairs->clear();
+  // A folder or a FIFO named as the base would throw or hang.
+  if (!platform::IsRegularFile(path)) {
+    *error = "não consegui abrir a base " + path;
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "não consegui abrir a base " + path;
@@ -81,15 +87,13 @@ bool BuildZornaData(const Options& o, std::string* message) {
     return false;
   }
   for (const char* f : {"portug.nrl", "portug.exc", "portug.abr", "portug.pro"}) {
-    std::ifstream in(src + "/" + f, std::ios::binary);
-    if (!in) {
+    std::string all;
+    if (!platform::ReadRegularFile(src + "/" + f, &all)) {
       *message = std::string("falta ") + f + " em " + src;
       return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
     std::ofstream out(dir + "/" + f, std::ios::binary);
-    out << platform::Utf8ToCp1252(all.str());
+    out << platform::Utf8ToCp1252(all);
     if (!out) {
       *message = std::string("não consegui gravar ") + dir + "/" + f;
       return false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 
 namespace zorna {
 namespace {
@@ -27,7 +28,7 @@ bool IsUtf8Text(const std::string& s) {
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>* lines) {
   lines->clear();
-  std::FILE* f = std::fopen(platform::SystemPath(path).c_str(), "rb");
+  std::FILE* f = platform::OpenRegularFile(path);
   if (!f) return false;
   std::string all;
   char buf[65536];

@@ -12,8 +12,6 @@ namespace platform::headless {
 uint64_t Schedule(uint64_t at_ms, std::function<void()> fn);
 void Cancel(uint64_t id);
 uint64_t Now();
-// Back to time 0 with nothing scheduled (tests and fuzzing).
-void ResetClock();
 
 // Time back to 0 with nothing scheduled.
 void ResetClock();

@@ -8,6 +8,8 @@
 namespace platform::terminal {
 
 bool LoadTerminfo(const std::string& name, int fd) {
+  // Every setupterm makes a new description: the one before is freed.
+  if (cur_term) del_curterm(cur_term);
   int err = 0;
   return setupterm(const_cast<char*>(name.c_str()), fd, &err) == OK && err == 1;
 }
