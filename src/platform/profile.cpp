@@ -12,15 +12,6 @@
 namespace platform {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // Strict UTF-8 with at least one character outside ASCII.
 bool IsUtf8Text(const std::string& s) {
   bool wide = false;
@@ -110,12 +101,12 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
         // Only the first section of that name is searched.
         if (in_section) break;
         size_t close = t.find(']');
-        in_section = close != std::string::npos && SameName(Trim(t.substr(1, close - 1)), section);
+        in_section = close != std::string::npos && SameNameNoCase(Trim(t.substr(1, close - 1)), section);
         continue;
       }
       if (!in_section) continue;
       size_t eq = t.find('=');
-      if (eq == std::string::npos || !SameName(Trim(t.substr(0, eq)), key)) continue;
+      if (eq == std::string::npos || !SameNameNoCase(Trim(t.substr(0, eq)), key)) continue;
       std::string v = Trim(t.substr(eq + 1));
       if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
         v = v.substr(1, v.size() - 2);
