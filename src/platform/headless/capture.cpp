@@ -2,6 +2,7 @@
 #include "platform/headless/capture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <deque>
 
@@ -42,14 +43,20 @@ class WavFile {
   void Flush() {
     if (!f_) return;
     if (pending_.empty()) return;
-    std::vector<uint8_t> bytes(pending_.size() * 2);
-    for (size_t i = 0; i < pending_.size(); ++i) WriteLe16(&bytes[2 * i], static_cast<uint16_t>(pending_[i]));
+    size_t size = pending_.size() * 2;
+    if (Room(size)) {
+      fseeko(f_, static_cast<off_t>(kWaveHeaderSize) + data_, SEEK_SET);
+      if constexpr (std::endian::native == std::endian::little) {
+        std::fwrite(pending_.data(), 1, size, f_);
+      } else {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < pending_.size(); ++i) WriteLe16(&bytes[2 * i], static_cast<uint16_t>(pending_[i]));
+        std::fwrite(bytes.data(), 1, size, f_);
+      }
+      data_ += static_cast<uint32_t>(size);
+      Finish();
+    }
     pending_.clear();
-    if (!Room(bytes.size())) return;
-    fseeko(f_, static_cast<off_t>(kWaveHeaderSize) + data_, SEEK_SET);
-    std::fwrite(bytes.data(), 1, bytes.size(), f_);
-    data_ += static_cast<uint32_t>(bytes.size());
-    Finish();
   }
 
   // Played bytes of format f that began sounding at start_ms. Blocks that
@@ -63,28 +70,36 @@ class WavFile {
     written_any_ = true;
     uint64_t at = (std::max(start_ms, origin_ms_) - origin_ms_) * kRate / 1000;
     if (at > out_pos_ + kRate / 1000) Silence(at - out_pos_);
-    std::vector<int32_t> mono(frames);
-    for (size_t i = 0; i < frames; ++i) mono[i] = Mono(p + i * f.FrameBytes(), f);
+    mono_.resize(frames);
+    for (size_t i = 0; i < frames; ++i) mono_[i] = Mono(p + i * f.FrameBytes(), f);
+    mono_.push_back(mono_.back());  // the last frame again: interpolation past the end stays flat
     carry_ += static_cast<uint64_t>(frames) * kRate;
     uint64_t out_n = carry_ / f.rate;
     carry_ %= f.rate;
-    std::vector<int16_t> out(out_n);
-    auto sample = [&](size_t i) { return mono[std::min(i, frames - 1)]; };
+    // Written straight behind what waits for the file.
+    size_t base = pending_.size();
+    pending_.resize(base + out_n);
+    int16_t* out = pending_.data() + base;
+    const int32_t* in = mono_.data();
+    const size_t last = frames;  // index of the repeated frame
     if (f.rate == kRate) {
-      for (uint64_t k = 0; k < out_n; ++k) out[k] = static_cast<int16_t>(sample(k));
+      for (uint64_t k = 0; k < out_n; ++k) out[k] = static_cast<int16_t>(in[std::min<size_t>(k, last)]);
     } else if (f.rate * 2 == kRate) {
-      for (uint64_t k = 0; k < out_n; ++k)
-        out[k] = static_cast<int16_t>(k % 2 ? (sample(k / 2) + sample(k / 2 + 1)) / 2 : sample(k / 2));
+      for (uint64_t k = 0; k < out_n; ++k) {
+        size_t i = std::min<size_t>(k / 2, last - 1);
+        out[k] = static_cast<int16_t>(k % 2 ? (in[i] + in[i + 1]) / 2 : in[i]);
+      }
     } else {
       for (uint64_t k = 0; k < out_n; ++k) {
         uint64_t pos = k * f.rate;  // in 1/kRate of an input frame
-        size_t i = static_cast<size_t>(pos / kRate);
+        size_t i = std::min<size_t>(static_cast<size_t>(pos / kRate), last - 1);
         int64_t frac = static_cast<int64_t>(pos % kRate);
-        int64_t a = sample(i), b = sample(i + 1);
+        int64_t a = in[i], b = in[i + 1];
         out[k] = static_cast<int16_t>(a + (b - a) * frac / static_cast<int64_t>(kRate));
       }
     }
-    Put(out);
+    out_pos_ += out_n;
+    if (pending_.size() >= kRate) Flush();
   }
 
  private:
@@ -116,13 +131,6 @@ class WavFile {
   // A WAV file cannot hold more than 4 GB: a longer session's file ends there.
   bool Room(uint64_t bytes) const { return data_ + bytes <= 0xFFFFFFFFull - 36; }
 
-  // Written a second of sound at a time; the run's end writes the rest.
-  void Put(const std::vector<int16_t>& v) {
-    out_pos_ += v.size();
-    pending_.insert(pending_.end(), v.begin(), v.end());
-    if (pending_.size() >= kRate) Flush();
-  }
-
   // The sizes are kept right after every write, so a run that is killed
   // leaves a file that plays up to its last whole second.
   void Finish() {
@@ -137,7 +145,8 @@ class WavFile {
   }
 
   std::FILE* f_ = nullptr;
-  std::vector<int16_t> pending_;
+  std::vector<int16_t> pending_;  // a second of sound at a time; the run's end writes the rest
+  std::vector<int32_t> mono_;     // the block being appended, one sample a frame
   uint32_t data_ = 0;
   uint64_t carry_ = 0;
   uint64_t origin_ms_ = 0;  // when the first sound began
