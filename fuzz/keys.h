@@ -44,12 +44,8 @@ inline Key MakeKey(uint8_t byte) {
 }
 
 inline void Press(const Key& k) {
-  using platform::MsgType;
-  bool sys = ((k.mods & platform::ModAlt) && !(k.mods & platform::ModCtrl)) || k.vk == platform::VK_F10;
-  platform::PostMessage({sys ? MsgType::SysKeyDown : MsgType::KeyDown, k.vk, 0, k.mods});
-  if (k.ch >= 0)
-    platform::PostMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(k.ch), 0, k.mods});
-  platform::PostMessage({sys ? MsgType::SysKeyUp : MsgType::KeyUp, k.vk, 0, k.mods});
+  platform::PostKeyDown(k.vk, k.ch, k.mods);
+  platform::PostKeyUp(k.vk, k.mods);
 }
 
 inline bool active = false;

@@ -119,4 +119,16 @@ int ControlCharForKey(uint32_t vk, uint32_t mods) {
   return -1;
 }
 
+bool IsSystemKey(uint32_t vk, uint32_t mods) { return ((mods & ModAlt) && !(mods & ModCtrl)) || vk == VK_F10; }
+
+void PostKeyDown(uint32_t vk, int ch, uint32_t mods) {
+  bool sys = IsSystemKey(vk, mods);
+  PostMessage({sys ? MsgType::SysKeyDown : MsgType::KeyDown, vk, 0, mods});
+  if (ch >= 0) PostMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(ch), 0, mods});
+}
+
+void PostKeyUp(uint32_t vk, uint32_t mods) {
+  PostMessage({IsSystemKey(vk, mods) ? MsgType::SysKeyUp : MsgType::KeyUp, vk, 0, mods});
+}
+
 }  // namespace platform

@@ -1,5 +1,5 @@
 // Windows virtual-key codes and the characters a key gives, shared by the
-// backends that make key messages (SDL, headless script).
+// backends that make key messages (SDL, terminal, headless script).
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -57,5 +57,12 @@ uint32_t VkForChar(unsigned char c, bool* shift);
 // The character message Windows would make for a key down: -1 for none.
 // Control characters come from Enter, Backspace, Esc, Tab and Ctrl+letter.
 int ControlCharForKey(uint32_t vk, uint32_t mods);
+
+// Alt without Ctrl, or F10: the key comes as a system key.
+bool IsSystemKey(uint32_t vk, uint32_t mods);
+// A key as a window receives it: its key-down and, when ch >= 0, its
+// character (the system forms for a system key); then its key-up.
+void PostKeyDown(uint32_t vk, int ch, uint32_t mods);
+void PostKeyUp(uint32_t vk, uint32_t mods);
 
 }  // namespace platform

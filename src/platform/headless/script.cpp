@@ -65,15 +65,8 @@ bool ParseKey(const std::string& name, const std::string& mods_text, KeySpec* k)
   return true;
 }
 
-bool SystemKey(const KeySpec& k) { return ((k.mods & ModAlt) && !(k.mods & ModCtrl)) || k.vk == VK_F10; }
-
-void Down(const KeySpec& k) {
-  bool sys = SystemKey(k);
-  PostMessage({sys ? MsgType::SysKeyDown : MsgType::KeyDown, k.vk, 0, k.mods});
-  if (k.ch >= 0) PostMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(k.ch), 0, k.mods});
-}
-
-void Up(const KeySpec& k) { PostMessage({SystemKey(k) ? MsgType::SysKeyUp : MsgType::KeyUp, k.vk, 0, k.mods}); }
+void Down(const KeySpec& k) { PostKeyDown(k.vk, k.ch, k.mods); }
+void Up(const KeySpec& k) { PostKeyUp(k.vk, k.mods); }
 
 // Virtual time a script may reach: about thirty years, far inside what
 // the clock's arithmetic holds.

@@ -123,8 +123,6 @@ uint32_t VirtualKey(const SDL_Keysym& k) {
 
 namespace {
 
-bool IsSystemKey(uint32_t vk, uint32_t mods) { return ((mods & ModAlt) && !(mods & ModCtrl)) || vk == VK_F10; }
-
 // AltGr is the right Alt key producing a character of its own; plain Alt
 // with a letter gives that letter's own text (or none).
 bool IsAltGr(const SDL_KeyboardEvent& k, const SDL_Event* next) {

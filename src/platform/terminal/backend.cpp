@@ -117,11 +117,7 @@ void TerminalSize(int* cols, int* rows) {
   }
 }
 
-void Post(const TermKey& k) {
-  bool sys = ((k.mods & ModAlt) && !(k.mods & ModCtrl)) || k.vk == VK_F10;
-  PostMessage({sys ? MsgType::SysKeyDown : MsgType::KeyDown, k.vk, 0, k.mods});
-  if (k.ch >= 0) PostMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(k.ch), 0, k.mods});
-}
+void Post(const TermKey& k) { PostKeyDown(k.vk, k.ch, k.mods); }
 
 class TerminalSource final : public Backend {
  public:
