@@ -36,6 +36,7 @@
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
 #include "support/pulse.h"
+#include "support/pulse_session.h"
 #include "support/run.h"
 
 #if __has_include(<espeak-ng/speak_lib.h>)
@@ -89,22 +90,7 @@ std::vector<int64_t> InChild(const std::function<void(int fd)>& what) {
   return marks;
 }
 
-// A session on the real sound device, or headless on the virtual clock into
-// wav_out; the first quiet block gets the new stream flowing (a null sink
-// does not drain a new stream in real time for its first second or so).
-void Session(bool headless, const std::string& wav_out) {
-  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-  platform::Options o;
-  o.want_window = false;
-  o.headless = headless;
-  o.wav_out = wav_out;
-  std::string error;
-  if (!platform::Init(o, &error)) _exit(3);
-  gnwin::StartSession(0, "");
-  std::vector<uint8_t> quiet(5000, 128);
-  gnwav::WavePlayBlock(quiet.data(), static_cast<uint32_t>(quiet.size()), 11025, 8, 1);
-  while (gnwav::WaveBusy()) platform::WaitMessage();
-}
+void Session(bool headless, const std::string& wav_out) { testsupport::StartPulseSession(headless, wav_out); }
 
 // Keys posted from another thread while the session waits for them.
 void PostKeys(int fd, int n, std::chrono::milliseconds first, std::chrono::milliseconds apart) {

@@ -25,6 +25,7 @@
 #include "speech/core/speech.h"
 #include "speech/router/gnwin.h"
 #include "support/pulse.h"
+#include "support/pulse_session.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -51,19 +52,7 @@ std::vector<int16_t> ReadWav(const std::string& path) {
 int InSession(bool headless, const std::string& wav_out, const std::function<void()>& what) {
   pid_t pid = fork();
   if (pid == 0) {
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    platform::Options o;
-    o.want_window = false;
-    o.headless = headless;
-    o.wav_out = wav_out;
-    std::string error;
-    if (!platform::Init(o, &error)) _exit(3);
-    gnwin::StartSession(0, "");
-    // A new stream on a null sink is not drained in real time for its first
-    // second or so (a sound card's is): the measures start on a flowing one.
-    std::vector<uint8_t> quiet(5000, 128);
-    gnwav::WavePlayBlock(quiet.data(), static_cast<uint32_t>(quiet.size()), 11025, 8, 1);
-    while (gnwav::WaveBusy()) platform::WaitMessage();
+    testsupport::StartPulseSession(headless, wav_out);
     what();
     gnwin::WaitUntilQuiet();
     platform::Exit(0);
