@@ -23,6 +23,7 @@
 
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
+#include "latencies.h"
 #include "platform/platform.h"
 #include "platform/speech_engines.h"
 #include "speech/core/speech.h"
@@ -191,18 +192,7 @@ const std::vector<double>& Latencies(Path path, bool key) {
 }
 
 void Report(benchmark::State& state, const std::vector<double>& lat, const char* label) {
-  if (lat.empty()) {
-    state.SkipWithError("this path could not be measured here");
-    return;
-  }
-  size_t i = 0;
-  double worst = 0;
-  for (auto _ : state) {
-    double t = lat[i++ % lat.size()];
-    worst = std::max(worst, t);
-    state.SetIterationTime(t);
-  }
-  state.counters["worst_ms"] = worst * 1000;
+  benchsupport::ReportLatencies(state, lat, "this path could not be measured here");
   state.SetLabel(label);
 }
 

@@ -22,6 +22,7 @@
 
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
+#include "latencies.h"
 #include "platform/platform.h"
 #include "platform/sdl/audio.h"
 
@@ -83,19 +84,7 @@ const std::vector<double>& Latencies(bool keep_open) {
 }
 
 void BM_BlockToFirstSample(benchmark::State& state) {
-  const std::vector<double>& lat = Latencies(state.range(0) != 0);
-  if (lat.empty()) {
-    state.SkipWithError("no SDL audio device could be used");
-    return;
-  }
-  size_t i = 0;
-  double worst = 0;
-  for (auto _ : state) {
-    double t = lat[i++ % lat.size()];
-    worst = std::max(worst, t);
-    state.SetIterationTime(t);
-  }
-  state.counters["worst_ms"] = worst * 1000;
+  benchsupport::ReportLatencies(state, Latencies(state.range(0) != 0), "no SDL audio device could be used");
 }
 BENCHMARK(BM_BlockToFirstSample)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
