@@ -1,5 +1,6 @@
 // The whole grid tool, headless, on 100,000 random keys: its peak memory and
-// its wall time, with and without --wav-out (everything played in one file).
+// its wall time and CPU time, with and without --wav-out (everything played
+// in one file, written by a thread of its own).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@ namespace {
 
 struct Measured {
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system, every thread
   long peak_kb = 0;
   int status = -1;
 };
@@ -38,6 +40,8 @@ Measured RunGrid(const std::string& dir, bool wav_out) {
   wait4(pid, &m.status, 0, &ru);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   m.peak_kb = ru.ru_maxrss;
+  auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  m.cpu_seconds = secs(ru.ru_utime) + secs(ru.ru_stime);
   return m;
 }
 
@@ -52,6 +56,7 @@ void BM_HeadlessRandomKeys(benchmark::State& state) {
     m = RunGrid(dir, wav_out);
     state.SetIterationTime(m.seconds);
   }
+  state.counters["cpu_s"] = m.cpu_seconds;
   state.counters["peak_MB"] = static_cast<double>(m.peak_kb) / 1024.0;
   state.counters["exit"] = WIFEXITED(m.status) ? WEXITSTATUS(m.status) : -1;
   state.SetLabel(wav_out ? "with --wav-out" : "trace only");

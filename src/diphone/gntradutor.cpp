@@ -110,7 +110,8 @@ bool ReadLine(std::FILE* f, std::string* line, size_t max) {
   line->clear();
   int ch;
   bool any = false;
-  while ((ch = std::fgetc(f)) != EOF) {
+  // The file is the loader's alone: no lock taken for every character.
+  while ((ch = getc_unlocked(f)) != EOF) {
     any = true;
     if (ch == '\n') break;
     if (line->size() < max) line->push_back(static_cast<char>(ch));

@@ -522,6 +522,52 @@ TEST_F(WavOut, EverythingPlayedGoesIntoOneFileWithItsGapsAndCuts) {
   EXPECT_TRUE(all(13230, 14332, (150 - 128) * 256));
 }
 
+// A long session goes to the file second by second while it runs: every
+// sound lands at its own time, long silences between them included, and the
+// file is whole once the run is finished, with the device still installed.
+TEST_F(WavOut, ALongSessionLandsInOrderWithItsSilences) {
+  std::string path = Path("longa.wav");
+  platform::headless::InstallCapture(path);
+  const int kSounds = 40;
+  for (int n = 0; n < kSounds; ++n) {
+    std::vector<uint8_t> a(11025 + 1, static_cast<uint8_t>(129 + n));  // a second and one sample
+    gnwav::WavePlayBlock(a.data(), static_cast<uint32_t>(a.size()), 11025, 8, 1);
+    while (gnwav::WaveBusy()) platform::WaitMessage();
+    gncrt::Delay(n % 2 ? 5000 : 40);  // a hole in the file, or silence written out
+  }
+  platform::headless::FinishCaptureFile();
+  std::string f = testsupport::ReadFile(path);
+  ASSERT_GE(f.size(), 44u);
+  auto* h = reinterpret_cast<const uint8_t*>(f.data());
+  EXPECT_EQ(platform::ReadLe32(h + 4), f.size() - 8);
+  EXPECT_EQ(platform::ReadLe32(h + 40), f.size() - 44);
+  // The file's runs of sound: first value, first sample, length.
+  struct Run {
+    int16_t value;
+    size_t from, length;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; 44 + 2 * i + 1 < f.size(); ++i) {
+    auto v = static_cast<int16_t>(platform::ReadLe16(h + 44 + 2 * i));
+    if (v == 0) continue;
+    if (runs.empty() || runs.back().from + runs.back().length != i) runs.push_back({v, i, 0});
+    ++runs.back().length;
+  }
+  // Each sound whole with its own value, each silence as long as the clock
+  // made it (to a millisecond, 22 samples).
+  ASSERT_EQ(runs.size(), static_cast<size_t>(kSounds));
+  for (int n = 0; n < kSounds; ++n) {
+    const Run& r = runs[static_cast<size_t>(n)];
+    EXPECT_EQ(r.value, (1 + n) * 256) << n;
+    EXPECT_NEAR(static_cast<double>(r.length), 22050, 3) << n;
+    if (n == 0) continue;
+    const Run& before = runs[static_cast<size_t>(n - 1)];
+    double gap = static_cast<double>(r.from - before.from - before.length);
+    EXPECT_NEAR(gap, (n - 1) % 2 ? 110250 : 882, 25) << n;
+  }
+  platform::headless::InstallCapture("");
+}
+
 // Blocks queued one behind the other sound without a break: the file holds
 // exactly their samples, with no silence at the block boundaries.
 TEST_F(WavOut, QueuedBlocksJoinWithoutGaps) {

@@ -3,14 +3,113 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/headless/headless.h"
 #include "platform/wavhdr.h"
 
 namespace platform::headless {
 namespace {
+
+// Whole seconds of the file written on a thread of their own, so the file
+// system's time is not added to the run's. Writes land in the order given.
+class FileWriter {
+ public:
+  explicit FileWriter(std::FILE* f) : f_(f), thread_([this] { Run(); }) {}
+  ~FileWriter() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+    std::fclose(f_);
+  }
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // samples go at data offset `at` (bytes); the data then holds `size` bytes.
+  // The caller's vector comes back empty, with a buffer to fill again.
+  void Write(uint32_t at, uint32_t size, std::vector<int16_t>& samples) {
+    std::unique_lock<std::mutex> lock(m_);
+    room_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
+    queue_.push_back(Item{at, size, std::move(samples)});
+    samples.clear();
+    if (!spare_.empty()) {
+      samples.swap(spare_.back());
+      spare_.pop_back();
+    }
+    lock.unlock();
+    work_.notify_one();
+  }
+
+  // Returns once everything given is in the file.
+  void Drain() {
+    std::unique_lock<std::mutex> lock(m_);
+    room_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+ private:
+  static constexpr size_t kMaxQueued = 16;  // seconds of sound in memory at most
+
+  struct Item {
+    uint32_t at = 0, size = 0;
+    std::vector<int16_t> samples;
+  };
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Item item = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      Put(item);
+      item.samples.clear();
+      lock.lock();
+      spare_.push_back(std::move(item.samples));
+      busy_ = false;
+      room_.notify_all();
+    }
+  }
+
+  // The sizes are kept right after every write, so a run that is killed
+  // leaves a file that plays up to its last whole second.
+  void Put(const Item& item) {
+    size_t bytes = item.samples.size() * 2;
+    fseeko(f_, static_cast<off_t>(kWaveHeaderSize) + item.at, SEEK_SET);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::fwrite(item.samples.data(), 1, bytes, f_);
+    } else {
+      std::vector<uint8_t> le(bytes);
+      for (size_t i = 0; i < item.samples.size(); ++i) WriteLe16(&le[2 * i], static_cast<uint16_t>(item.samples[i]));
+      std::fwrite(le.data(), 1, bytes, f_);
+    }
+    uint8_t b[4];
+    std::fseek(f_, 4, SEEK_SET);
+    WriteLe32(b, item.size + 36);
+    std::fwrite(b, 1, 4, f_);
+    std::fseek(f_, 40, SEEK_SET);
+    WriteLe32(b, item.size);
+    std::fwrite(b, 1, 4, f_);
+    std::fflush(f_);
+  }
+
+  std::FILE* f_;
+  std::mutex m_;
+  std::condition_variable work_, room_;
+  std::deque<Item> queue_;
+  std::vector<std::vector<int16_t>> spare_;  // written buffers, handed back to be filled
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;  // last: it starts once everything above is made
+};
 
 // Everything played goes into one file of one format, gaps as silence.
 class WavFile {
@@ -21,49 +120,37 @@ class WavFile {
   bool Open(const std::string& path) {
     Close();
     if (path.empty()) return true;
-    f_ = std::fopen(path.c_str(), "wb");
-    if (!f_) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
     uint8_t h[kWaveHeaderSize];
     WriteWaveHeader(h, 0, kRate, 1, 16);
     WriteLe16(h + 32, 2);
-    std::fwrite(h, 1, sizeof h, f_);
-    Finish();
+    bool ok = std::fwrite(h, 1, sizeof h, f) == sizeof h && std::fflush(f) == 0;
+    if (!ok) {
+      std::fclose(f);
+      return false;
+    }
+    writer_ = std::make_unique<FileWriter>(f);
     return true;
   }
 
   void Close() {
-    if (f_) {
-      Flush();
-      std::fclose(f_);
-    }
-    *this = WavFile{};
+    Flush();
+    *this = WavFile{};  // the writer finishes what it was given and closes the file
   }
 
-  // The samples held in memory go to the file, and its sizes are made right.
-  void Flush() {
-    if (!f_) return;
-    if (pending_.empty()) return;
-    size_t size = pending_.size() * 2;
-    if (Room(size)) {
-      fseeko(f_, static_cast<off_t>(kWaveHeaderSize) + data_, SEEK_SET);
-      if constexpr (std::endian::native == std::endian::little) {
-        std::fwrite(pending_.data(), 1, size, f_);
-      } else {
-        std::vector<uint8_t> bytes(size);
-        for (size_t i = 0; i < pending_.size(); ++i) WriteLe16(&bytes[2 * i], static_cast<uint16_t>(pending_[i]));
-        std::fwrite(bytes.data(), 1, size, f_);
-      }
-      data_ += static_cast<uint32_t>(size);
-      Finish();
-    }
-    pending_.clear();
+  // The samples held in memory go to the file and its sizes are made right;
+  // returns once they are there.
+  void Finish() {
+    Flush();
+    if (writer_) writer_->Drain();
   }
 
   // Played bytes of format f that began sounding at start_ms. Blocks that
   // follow each other on the device follow each other in the file: only a
   // gap longer than the clock's millisecond rounding is silence.
   void Append(const uint8_t* p, size_t bytes, const WaveFormat& f, uint64_t start_ms) {
-    if (!f_ || f.rate == 0 || f.FrameBytes() == 0) return;
+    if (!writer_ || f.rate == 0 || f.FrameBytes() == 0) return;
     size_t frames = bytes / f.FrameBytes();
     if (frames == 0) return;
     if (!written_any_) origin_ms_ = start_ms;
@@ -71,7 +158,7 @@ class WavFile {
     uint64_t at = (std::max(start_ms, origin_ms_) - origin_ms_) * kRate / 1000;
     if (at > out_pos_ + kRate / 1000) Silence(at - out_pos_);
     mono_.resize(frames);
-    for (size_t i = 0; i < frames; ++i) mono_[i] = Mono(p + i * f.FrameBytes(), f);
+    ToMono(p, frames, f, mono_.data());
     mono_.push_back(mono_.back());  // the last frame again: interpolation past the end stays flat
     carry_ += static_cast<uint64_t>(frames) * kRate;
     uint64_t out_n = carry_ / f.rate;
@@ -85,7 +172,13 @@ class WavFile {
     if (f.rate == kRate) {
       for (uint64_t k = 0; k < out_n; ++k) out[k] = static_cast<int16_t>(in[std::min<size_t>(k, last)]);
     } else if (f.rate * 2 == kRate) {
-      for (uint64_t k = 0; k < out_n; ++k) {
+      // Pairs first, with no bounds to check, so the loop runs on vectors.
+      const size_t pairs = std::min<size_t>(out_n / 2, last);
+      for (size_t i = 0; i < pairs; ++i) {
+        out[2 * i] = static_cast<int16_t>(in[i]);
+        out[2 * i + 1] = static_cast<int16_t>((in[i] + in[i + 1]) / 2);
+      }
+      for (uint64_t k = 2 * pairs; k < out_n; ++k) {
         size_t i = std::min<size_t>(k / 2, last - 1);
         out[k] = static_cast<int16_t>(k % 2 ? (in[i] + in[i + 1]) / 2 : in[i]);
       }
@@ -103,6 +196,18 @@ class WavFile {
   }
 
  private:
+  // A block's frames as 16-bit samples, channels mixed. The usual formats
+  // get loops of their own: this runs on every sample of a session.
+  static void ToMono(const uint8_t* p, size_t frames, const WaveFormat& f, int32_t* out) {
+    if (f.channels == 1 && f.bits == 8) {
+      for (size_t i = 0; i < frames; ++i) out[i] = (static_cast<int32_t>(p[i]) - 128) * 256;
+    } else if (f.channels == 1 && f.bits == 16) {
+      for (size_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(ReadLe16(p + 2 * i));
+    } else {
+      for (size_t i = 0; i < frames; ++i) out[i] = Mono(p + i * f.FrameBytes(), f);
+    }
+  }
+
   // One frame as one 16-bit sample, its channels mixed.
   static int32_t Mono(const uint8_t* s, const WaveFormat& f) {
     int32_t sum = 0;
@@ -128,23 +233,21 @@ class WavFile {
     data_ += static_cast<uint32_t>(n * 2);  // the next write lands after the hole
   }
 
+  // The samples held in memory are handed to the writer.
+  void Flush() {
+    if (!writer_ || pending_.empty()) return;
+    uint64_t size = pending_.size() * 2;
+    if (Room(size)) {
+      writer_->Write(data_, static_cast<uint32_t>(data_ + size), pending_);
+      data_ += static_cast<uint32_t>(size);
+    }
+    pending_.clear();
+  }
+
   // A WAV file cannot hold more than 4 GB: a longer session's file ends there.
   bool Room(uint64_t bytes) const { return data_ + bytes <= 0xFFFFFFFFull - 36; }
 
-  // The sizes are kept right after every write, so a run that is killed
-  // leaves a file that plays up to its last whole second.
-  void Finish() {
-    uint8_t b[4];
-    std::fseek(f_, 4, SEEK_SET);
-    WriteLe32(b, data_ + 36);
-    std::fwrite(b, 1, 4, f_);
-    std::fseek(f_, 40, SEEK_SET);
-    WriteLe32(b, data_);
-    std::fwrite(b, 1, 4, f_);
-    std::fflush(f_);
-  }
-
-  std::FILE* f_ = nullptr;
+  std::unique_ptr<FileWriter> writer_;
   std::vector<int16_t> pending_;  // a second of sound at a time; the run's end writes the rest
   std::vector<int32_t> mono_;     // the block being appended, one sample a frame
   uint32_t data_ = 0;
@@ -257,7 +360,7 @@ class CaptureOut final : public WaveOut {
     log_.record = record;
     names_ = {"Captura virtual"};
   }
-  void FinishFile() { wav_.Flush(); }
+  void FinishFile() { wav_.Finish(); }
   CaptureLog& GetLog() { return log_; }
   void SetNames(const std::vector<std::string>& n) { names_ = n; }
 
