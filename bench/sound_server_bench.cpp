@@ -56,7 +56,7 @@ using testsupport::Region;
 
 constexpr int kKeys = 8;
 constexpr int kCuts = 6;
-constexpr int kStarts = 5;
+constexpr int kStarts = 15;
 constexpr double kClickMs = 256 * 1000.0 / 11025;  // the click's block
 const char* const kPhrase = "linha 3 coluna 7";
 const char* const kLongText = "um dois tres quatro cinco seis sete oito nove dez onze doze treze";

@@ -6,10 +6,15 @@
 // play (the end of the sound); a reset drops it with the queue.
 //
 // Closing an SDL device blocks for about 50 ms on a sound server, so a close
-// only ends the stream: the device stays open, playing silence, for the next
-// sound of the same format, and is really closed at a format change, after
-// GARNEL_AUDIO_IDLE_MS (default 2000) of silence, and at the end. A real
-// close first lets SDL play what it already holds.
+// only ends the stream: the device stays open for the next sound of the same
+// format, and is really closed at a format change, after GARNEL_AUDIO_IDLE_MS
+// (default 2000) of silence, and at the end. A real close first lets SDL
+// play what it already holds.
+//
+// With nothing to play the callback waits instead of handing SDL a buffer of
+// silence: silence sent ahead would sound before the next sound, which then
+// started up to a buffer late. Waiting, the server runs dry and starts the
+// next sound the moment it is written.
 #include <SDL.h>
 
 #include <algorithm>
@@ -98,18 +103,21 @@ class SdlWaveOut final : public WaveOut {
   int32_t Write(WaveBlock* b) override {
     if (!stream_open_) return kWaveInvalidHandle;
     if (!b->prepared) return kWaveUnprepared;
-    SDL_LockAudioDevice(dev_);
-    queue_.push_back(b);
-    SDL_UnlockAudioDevice(dev_);
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      queue_.push_back(b);
+    }
+    more_.notify_one();
     return kWaveOk;
   }
 
   int32_t Unprepare(WaveBlock* b) override {
     std::lock_guard<std::mutex> lock(mutex_);
     bool queued = false;
-    if (dev_) SDL_LockAudioDevice(dev_);
-    queued = std::find(queue_.begin(), queue_.end(), b) != queue_.end();
-    if (dev_) SDL_UnlockAudioDevice(dev_);
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      queued = std::find(queue_.begin(), queue_.end(), b) != queue_.end();
+    }
     if (queued) return kWaveStillPlaying;
     b->prepared = false;
     return kWaveOk;
@@ -118,10 +126,12 @@ class SdlWaveOut final : public WaveOut {
   int32_t Reset() override {
     if (!stream_open_) return kWaveInvalidHandle;
     reset_ns.store(NowNs(), std::memory_order_relaxed);
-    SDL_LockAudioDevice(dev_);
-    std::vector<WaveBlock*> dropped = TakeAll();
-    rest_len_ = 0;
-    SDL_UnlockAudioDevice(dev_);
+    std::vector<WaveBlock*> dropped;
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      dropped = TakeAll();
+      rest_len_ = 0;
+    }
     for (WaveBlock* b : dropped) Done(b);
     return kWaveOk;
   }
@@ -130,9 +140,11 @@ class SdlWaveOut final : public WaveOut {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stream_open_) return kWaveInvalidHandle;
     stream_open_ = false;
-    SDL_LockAudioDevice(dev_);
-    std::vector<WaveBlock*> dropped = TakeAll();
-    SDL_UnlockAudioDevice(dev_);
+    std::vector<WaveBlock*> dropped;
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      dropped = TakeAll();
+    }
     for (WaveBlock* b : dropped) Done(b);
     if (IdleMs() == 0)
       CloseDevice();
@@ -174,8 +186,12 @@ class SdlWaveOut final : public WaveOut {
     format_ = f;
     silence_ = have.silence;
     period_ms_ = 1 + static_cast<int>(have.samples * 1000 / std::max(1, have.freq));
-    rest_.assign(have.size, silence_);
-    rest_len_ = 0;
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      rest_.assign(have.size, silence_);
+      rest_len_ = 0;
+      closing_ = false;
+    }
     SDL_PauseAudioDevice(dev_, 0);
     if (!reaper_started_) {
       reaper_started_ = true;
@@ -189,13 +205,22 @@ class SdlWaveOut final : public WaveOut {
   // already given back before it.
   void CloseDevice() {
     if (!dev_) return;
-    SDL_LockAudioDevice(dev_);
-    const bool rest = rest_len_ > 0;
-    SDL_UnlockAudioDevice(dev_);
+    bool rest = false;
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      rest = rest_len_ > 0;
+      closing_ = true;  // a waiting callback gives SDL silence and returns
+    }
+    more_.notify_one();
     SDL_Delay(static_cast<Uint32>((rest ? 3 : 2) * period_ms_));
     SDL_CloseAudioDevice(dev_);  // waits for a running callback
     dev_ = 0;
-    for (WaveBlock* b : TakeAll()) Done(b);
+    std::vector<WaveBlock*> dropped;
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      dropped = TakeAll();
+    }
+    for (WaveBlock* b : dropped) Done(b);
   }
 
   void MarkIdle() {
@@ -227,6 +252,8 @@ class SdlWaveOut final : public WaveOut {
 
   // On SDL's audio thread, with the device locked.
   void Fill(Uint8* out, int len) {
+    std::unique_lock<std::mutex> q(queue_mutex_);
+    more_.wait(q, [this] { return closing_ || rest_len_ > 0 || !queue_.empty(); });
     size_t want = static_cast<size_t>(len);
     size_t n = std::min(want, rest_len_);
     if (n > 0) {
@@ -284,6 +311,10 @@ class SdlWaveOut final : public WaveOut {
   SteadyClock::time_point idle_since_;
   int period_ms_ = 12;
   Uint8 silence_ = 0x80;
+  // The queue and the rest below, between the player and the callback.
+  std::mutex queue_mutex_;
+  std::condition_variable more_;  // something to play, or the device closing
+  bool closing_ = false;
   std::deque<WaveBlock*> queue_;
   size_t offset_ = 0;
   // The rest of blocks already done, played first by the next buffer; as
