@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/dynlib.h"
 #include "platform/platform.h"
 #include "platform/speech_engines.h"
 
@@ -30,6 +31,20 @@
 
 namespace platform {
 namespace {
+
+#if GARNEL_HAVE_ESPEAK
+SharedLibrary& Espeak() {
+  static SharedLibrary lib("libespeak-ng.so.1");
+  return lib;
+}
+
+// espeak-ng is opened at its first use: false, with why, when it is missing.
+bool EspeakThere(std::string* error) {
+  if (Espeak().Available()) return true;
+  if (error) *error = "espeak-ng não está nesta instalação (" + Espeak().Error() + ")";
+  return false;
+}
+#endif
 
 // One result on the pipe from a child: index, rate, ok, count, samples.
 struct ResultHead {
@@ -94,26 +109,28 @@ int Collect(short* wav, int n, espeak_EVENT* ev) {
   // builder judges the sound itself.
   int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null_fd >= 0) dup2(null_fd, 2);
-  int init_rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-  if (init_rate <= 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) EndWorker(3);
-  espeak_SetSynthCallback(Collect);
+  int init_rate =
+      GN_DYNAMIC(Espeak(), espeak_Initialize)(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+  if (init_rate <= 0 || GN_DYNAMIC(Espeak(), espeak_SetVoiceByName)(voice.c_str()) != EE_OK) EndWorker(3);
+  GN_DYNAMIC(Espeak(), espeak_SetSynthCallback)(Collect);
   // MBROLA voices tell their real rate in an event, once: remember it.
   int rate = init_rate;
   for (size_t i = first; i < requests.size(); i += step) {
     const SpeechRequest& r = requests[i];
-    espeak_SetParameter(espeakRATE, r.rate, 0);
-    espeak_SetParameter(espeakPITCH, r.pitch, 0);
-    espeak_SetParameter(espeakRANGE, r.range, 0);
+    GN_DYNAMIC(Espeak(), espeak_SetParameter)(espeakRATE, r.rate, 0);
+    GN_DYNAMIC(Espeak(), espeak_SetParameter)(espeakPITCH, r.pitch, 0);
+    GN_DYNAMIC(Espeak(), espeak_SetParameter)(espeakRANGE, r.range, 0);
     std::string text = r.phonemes ? "[[" + r.input + "]]" : r.input;
     unsigned flags = espeakCHARS_UTF8 | (r.phonemes ? espeakPHONEMES : 0);
     state.samples.clear();
-    espeak_ERROR e = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
-    espeak_Synchronize();
+    espeak_ERROR e =
+        GN_DYNAMIC(Espeak(), espeak_Synth)(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, nullptr);
+    GN_DYNAMIC(Espeak(), espeak_Synchronize)();
     if (state.event_rate > 0) rate = state.event_rate;
     ResultHead h{static_cast<uint32_t>(i), rate, e == EE_OK ? 1u : 0u, static_cast<uint32_t>(state.samples.size())};
     if (!WriteAll(fd, &h, sizeof h) || !WriteAll(fd, state.samples.data(), state.samples.size() * 2)) EndWorker(4);
   }
-  espeak_Terminate();
+  GN_DYNAMIC(Espeak(), espeak_Terminate)();
   EndWorker(0);
 }
 #endif
@@ -159,8 +176,9 @@ int ProcessorCount() {
 
 std::string EspeakVersion() {
 #if GARNEL_HAVE_ESPEAK
+  if (!Espeak().Available()) return "";
   const char* path = nullptr;
-  const char* v = espeak_Info(&path);
+  const char* v = GN_DYNAMIC(Espeak(), espeak_Info)(&path);
   return v ? v : "";
 #else
   return "";
@@ -177,6 +195,7 @@ bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechReque
   return requests.empty();
 #else
   if (requests.empty()) return true;
+  if (!EspeakThere(error)) return false;
   if (workers < 1) workers = 1;
   if (static_cast<size_t>(workers) > requests.size()) workers = static_cast<int>(requests.size());
   std::vector<Child> children(static_cast<size_t>(workers));
@@ -270,14 +289,16 @@ class EspeakLive final : public SampleVoice {
 #if GARNEL_HAVE_ESPEAK
     std::lock_guard<std::mutex> lock(synth_mu_);
     if (started_) return true;
+    if (!EspeakThere(error)) return false;
     // The mbrola program complains about every diphone its voice lacks.
-    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    int rate =
+        GN_DYNAMIC(Espeak(), espeak_Initialize)(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
       if (error) *error = "os dados do espeak-ng não foram encontrados";
       return false;
     }
     init_rate_ = static_cast<uint32_t>(rate);
-    espeak_SetSynthCallback(Callback);
+    GN_DYNAMIC(Espeak(), espeak_SetSynthCallback)(Callback);
     started_ = true;
     return true;
 #else
@@ -293,7 +314,7 @@ class EspeakLive final : public SampleVoice {
     if (!started_) return {};
     espeak_VOICE spec{};
     spec.languages = "pt";
-    const espeak_VOICE** list = espeak_ListVoices(&spec);
+    const espeak_VOICE** list = GN_DYNAMIC(Espeak(), espeak_ListVoices)(&spec);
     for (size_t i = 0; list && list[i]; ++i) {
       const espeak_VOICE* v = list[i];
       std::string lang = v->languages ? v->languages + 1 : "";
@@ -315,7 +336,7 @@ class EspeakLive final : public SampleVoice {
   bool Select(const EngineVoice& voice, std::string* error) override {
 #if GARNEL_HAVE_ESPEAK
     std::lock_guard<std::mutex> lock(synth_mu_);
-    if (started_ && espeak_SetVoiceByName(voice.id.c_str()) == EE_OK) {
+    if (started_ && GN_DYNAMIC(Espeak(), espeak_SetVoiceByName)(voice.id.c_str()) == EE_OK) {
       std::lock_guard<std::mutex> samples_lock(mu_);
       voice_rate_ = 0;
       return true;
@@ -406,7 +427,7 @@ class EspeakLive final : public SampleVoice {
   void Parameter(int which, int value) {
     std::lock_guard<std::mutex> lock(synth_mu_);
 #if GARNEL_HAVE_ESPEAK
-    if (started_) espeak_SetParameter(which == 0 ? espeakRATE : espeakPITCH, value, 0);
+    if (started_) GN_DYNAMIC(Espeak(), espeak_SetParameter)(which == 0 ? espeakRATE : espeakPITCH, value, 0);
 #else
     (void)which;
     (void)value;
@@ -449,7 +470,8 @@ class EspeakLive final : public SampleVoice {
     {
       std::lock_guard<std::mutex> lock(synth_mu_);
       self = this;
-      espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+      GN_DYNAMIC(Espeak(), espeak_Synth)
+      (text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     }
 #else
     (void)text;

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/dynlib.h"
 #include "platform/headless/speechd_fake.h"
 #include "platform/platform.h"
 #include "platform/speech_engines.h"
@@ -66,6 +67,11 @@ struct Link {
 };
 
 #if GARNEL_HAVE_SPEECHD
+SharedLibrary& Speechd() {
+  static SharedLibrary lib("libspeechd.so.2");
+  return lib;
+}
+
 // libspeechd's callbacks name the client, not the connection.
 std::mutex links_mu;
 std::map<size_t, std::weak_ptr<Link>> links;
@@ -105,28 +111,32 @@ void Work(std::shared_ptr<Link> link) {
         char* err = nullptr;
         // With SPEECHD_ADDRESS set the user names the server: none is started.
         int spawn = std::getenv("SPEECHD_ADDRESS") ? 0 : 1;
-        c = spd_open2("garnel", r.value == 54 ? "voz54" : "voz5", nullptr, SPD_MODE_THREADED, nullptr, spawn, &err);
         std::string error;
         std::vector<EngineVoice> voices;
-        if (!c) {
+        if (Speechd().Available())
+          c = GN_DYNAMIC(Speechd(), spd_open2)("garnel", r.value == 54 ? "voz54" : "voz5", nullptr, SPD_MODE_THREADED,
+                                               nullptr, spawn, &err);
+        if (!Speechd().Available()) {
+          error = "o speech-dispatcher não está nesta instalação (" + Speechd().Error() + ")";
+        } else if (!c) {
           error = std::string("sem conexão com o speech-dispatcher") + (err ? std::string(": ") + err : "");
         } else {
           c->callback_begin = Notice;
           c->callback_end = Notice;
           c->callback_cancel = Notice;
-          spd_set_notification_on(c, SPD_BEGIN);
-          spd_set_notification_on(c, SPD_END);
-          spd_set_notification_on(c, SPD_CANCEL);
-          spd_set_data_mode(c, SPD_DATA_TEXT);
-          spd_set_language(c, "pt-BR");
-          if (SPDVoice** list = spd_list_synthesis_voices(c)) {
+          GN_DYNAMIC(Speechd(), spd_set_notification_on)(c, SPD_BEGIN);
+          GN_DYNAMIC(Speechd(), spd_set_notification_on)(c, SPD_END);
+          GN_DYNAMIC(Speechd(), spd_set_notification_on)(c, SPD_CANCEL);
+          GN_DYNAMIC(Speechd(), spd_set_data_mode)(c, SPD_DATA_TEXT);
+          GN_DYNAMIC(Speechd(), spd_set_language)(c, "pt-BR");
+          if (SPDVoice** list = GN_DYNAMIC(Speechd(), spd_list_synthesis_voices)(c)) {
             for (SPDVoice** v = list; *v; ++v)
               if ((*v)->name && (*v)->language && IsBrazilian((*v)->language))
                 voices.push_back({(*v)->name, (*v)->language, (*v)->name});
-            free_spd_voices(list);
+            GN_DYNAMIC(Speechd(), free_spd_voices)(list);
           }
           if (voices.empty()) error = "o speech-dispatcher não tem voz para português do Brasil";
-          int id = spd_get_client_id(c);
+          int id = GN_DYNAMIC(Speechd(), spd_get_client_id)(c);
           std::lock_guard<std::mutex> links_lock(links_mu);
           if (id > 0) links[static_cast<size_t>(id)] = link;
           link->client_id = id > 0 ? static_cast<size_t>(id) : 0;
@@ -142,13 +152,13 @@ void Work(std::shared_ptr<Link> link) {
         break;
       }
       case Link::kVoice:
-        if (c) spd_set_synthesis_voice(c, r.text.c_str());
+        if (c) GN_DYNAMIC(Speechd(), spd_set_synthesis_voice)(c, r.text.c_str());
         break;
       case Link::kRate:
-        if (c) spd_set_voice_rate(c, r.value);
+        if (c) GN_DYNAMIC(Speechd(), spd_set_voice_rate)(c, r.value);
         break;
       case Link::kSay: {
-        int id = c ? spd_say(c, SPD_TEXT, r.text.c_str()) : -1;
+        int id = c ? GN_DYNAMIC(Speechd(), spd_say)(c, SPD_TEXT, r.text.c_str()) : -1;
         lock.lock();
         link->sending = false;
         bool cut = r.epoch != link->epoch;  // a cancel came while it was being sent
@@ -160,7 +170,7 @@ void Work(std::shared_ptr<Link> link) {
         break;
       }
       case Link::kCancel:
-        if (c) spd_cancel(c);
+        if (c) GN_DYNAMIC(Speechd(), spd_cancel)(c);
         break;
       case Link::kClose:
         if (c) {
@@ -168,7 +178,7 @@ void Work(std::shared_ptr<Link> link) {
             std::lock_guard<std::mutex> links_lock(links_mu);
             links.erase(link->client_id);
           }
-          spd_close(c);
+          GN_DYNAMIC(Speechd(), spd_close)(c);
         }
         lock.lock();
         link->finished = true;

@@ -9,33 +9,49 @@
 #include <unordered_map>
 
 #include "platform/cp1252.h"
+#include "platform/dynlib.h"
 #include "platform/sdl/sdl_parts.h"
 
 namespace platform::sdl {
+namespace {
+
+SharedLibrary& Fontconfig() {
+  static SharedLibrary lib("libfontconfig.so.1");
+  return lib;
+}
+
+SharedLibrary& Ttf() {
+  static SharedLibrary lib("libSDL2_ttf-2.0.so.0");
+  return lib;
+}
+
+}  // namespace
 
 bool FindFontFile(const std::string& face, int weight, std::string* file, int* index) {
-  if (!FcInit()) return false;
-  FcPattern* pat = FcPatternCreate();
-  if (!face.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-  FcPatternAddInteger(pat, FC_SPACING, FC_MONO);
-  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-  FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  if (!Fontconfig().Available() || !GN_DYNAMIC(Fontconfig(), FcInit)()) return false;
+  FcPattern* pat = GN_DYNAMIC(Fontconfig(), FcPatternCreate)();
+  if (!face.empty())
+    GN_DYNAMIC(Fontconfig(), FcPatternAddString)(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  GN_DYNAMIC(Fontconfig(), FcPatternAddInteger)(pat, FC_SPACING, FC_MONO);
+  GN_DYNAMIC(Fontconfig(), FcPatternAddInteger)
+  (pat, FC_WEIGHT, GN_DYNAMIC(Fontconfig(), FcWeightFromOpenType)(std::clamp(weight, 1, 1000)));
+  GN_DYNAMIC(Fontconfig(), FcPatternAddInteger)(pat, FC_SLANT, FC_SLANT_ROMAN);
+  GN_DYNAMIC(Fontconfig(), FcConfigSubstitute)(nullptr, pat, FcMatchPattern);
+  GN_DYNAMIC(Fontconfig(), FcDefaultSubstitute)(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  FcPatternDestroy(pat);
+  FcPattern* match = GN_DYNAMIC(Fontconfig(), FcFontMatch)(nullptr, pat, &result);
+  GN_DYNAMIC(Fontconfig(), FcPatternDestroy)(pat);
   bool ok = false;
   if (match) {
     FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+    if (GN_DYNAMIC(Fontconfig(), FcPatternGetString)(match, FC_FILE, 0, &path) == FcResultMatch && path) {
       *file = reinterpret_cast<const char*>(path);
       int i = 0;
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &i) != FcResultMatch) i = 0;
+      if (GN_DYNAMIC(Fontconfig(), FcPatternGetInteger)(match, FC_INDEX, 0, &i) != FcResultMatch) i = 0;
       *index = i;
       ok = true;
     }
-    FcPatternDestroy(match);
+    GN_DYNAMIC(Fontconfig(), FcPatternDestroy)(match);
   }
   return ok;
 }
@@ -47,7 +63,7 @@ struct CellFont::Impl {
 
 CellFont::~CellFont() {
   Clear();
-  if (impl_ && impl_->font) TTF_CloseFont(impl_->font);
+  if (impl_ && impl_->font) GN_DYNAMIC(Ttf(), TTF_CloseFont)(impl_->font);
   delete impl_;
 }
 
@@ -63,7 +79,7 @@ TTF_Font* OpenFace(const std::string& face, int weight, std::string* file_out) {
   std::string file;
   int index = 0;
   if (!FindFontFile(face, weight, &file, &index)) return nullptr;
-  TTF_Font* f = TTF_OpenFontIndex(file.c_str(), 12, index);
+  TTF_Font* f = GN_DYNAMIC(Ttf(), TTF_OpenFontIndex)(file.c_str(), 12, index);
   if (f) *file_out = file;
   return f;
 }
@@ -71,10 +87,11 @@ TTF_Font* OpenFace(const std::string& face, int weight, std::string* file_out) {
 }  // namespace
 
 bool CellFont::Open(const FontSpec& spec) {
-  if (!TTF_WasInit() && TTF_Init() != 0) return false;
+  if (!Ttf().Available()) return false;
+  if (!GN_DYNAMIC(Ttf(), TTF_WasInit)() && GN_DYNAMIC(Ttf(), TTF_Init)() != 0) return false;
   if (!impl_) impl_ = new Impl;
   Clear();
-  if (impl_->font) TTF_CloseFont(impl_->font);
+  if (impl_->font) GN_DYNAMIC(Ttf(), TTF_CloseFont)(impl_->font);
   bool asked = true;
   // Weight 0 is "any": the normal one.
   int weight = spec.weight > 0 ? spec.weight : 400;
@@ -93,16 +110,16 @@ bool CellFont::Open(const FontSpec& spec) {
   // The largest size whose glyphs fit the cell asked for.
   int size = std::max(1, h);
   for (; size > 1; --size) {
-    TTF_SetFontSize(impl_->font, size);
+    GN_DYNAMIC(Ttf(), TTF_SetFontSize)(impl_->font, size);
     int advance = 0;
-    TTF_GlyphMetrics32(impl_->font, 'M', nullptr, nullptr, nullptr, nullptr, &advance);
-    if (TTF_FontHeight(impl_->font) <= h && (w <= 0 || advance <= w)) break;
+    GN_DYNAMIC(Ttf(), TTF_GlyphMetrics32)(impl_->font, 'M', nullptr, nullptr, nullptr, nullptr, &advance);
+    if (GN_DYNAMIC(Ttf(), TTF_FontHeight)(impl_->font) <= h && (w <= 0 || advance <= w)) break;
   }
-  TTF_SetFontSize(impl_->font, size);
+  GN_DYNAMIC(Ttf(), TTF_SetFontSize)(impl_->font, size);
   int advance = 0;
-  TTF_GlyphMetrics32(impl_->font, 'M', nullptr, nullptr, nullptr, nullptr, &advance);
+  GN_DYNAMIC(Ttf(), TTF_GlyphMetrics32)(impl_->font, 'M', nullptr, nullptr, nullptr, nullptr, &advance);
   metrics_.cell_width = w > 0 ? w : std::max(1, advance);
-  metrics_.ascent = std::min(h - 2, TTF_FontAscent(impl_->font));
+  metrics_.ascent = std::min(h - 2, GN_DYNAMIC(Ttf(), TTF_FontAscent)(impl_->font));
   return asked;
 }
 
@@ -118,7 +135,7 @@ SDL_Surface* CellFont::Cell(uint8_t c, Rgb fg, Rgb bg, uint32_t format) {
   SDL_FillRect(cell, nullptr, SDL_MapRGB(cell->format, bg.r, bg.g, bg.b));
   if (impl_->font && c != ' ') {
     SDL_Color f{fg.r, fg.g, fg.b, 255}, b{bg.r, bg.g, bg.b, 255};
-    if (SDL_Surface* g = TTF_RenderGlyph32_Shaded(impl_->font, Cp1252ToCodepoint(c), f, b)) {
+    if (SDL_Surface* g = GN_DYNAMIC(Ttf(), TTF_RenderGlyph32_Shaded)(impl_->font, Cp1252ToCodepoint(c), f, b)) {
       SDL_Rect at{(metrics_.cell_width - g->w) / 2, 0, g->w, g->h};
       SDL_BlitSurface(g, nullptr, cell, &at);
       SDL_FreeSurface(g);
