@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,39 @@ TEST_F(SoundServer, TheValueFollowsItsClickAtOnce) {
   // The click's end to the value's first sound: what the headless run has
   // between them.
   EXPECT_NEAR(heard[1].from - heard[0].to, rendered[1].from - rendered[0].to, kSlackMs);
+}
+
+// After a silence a sound starts the moment it is played: the device sent
+// no silence ahead of it that would have to sound first (which made it
+// start anywhere up to a buffer late).
+TEST_F(SoundServer, ASoundAfterASilenceStartsAtOnce) {
+  pulse_.StartRecording();
+  std::string marks = pulse_.dir() + "/marks.txt";
+  ASSERT_EQ(InSession(false, "",
+                      [&] {
+                        std::string at;
+                        for (int i = 0; i < 6; ++i) {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(300 + 7 * i));
+                          at += std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "\n";
+                          gnwin::ClickTone();
+                          gnwin::WaitUntilQuiet();
+                        }
+                        testsupport::WriteFile(marks, at);
+                      }),
+            0);
+  testsupport::Recording rec = pulse_.StopRecording();
+  std::stringstream in(testsupport::ReadFile(marks));
+  int n = 0;
+  for (std::string line; std::getline(in, line); ++n) {
+    int64_t t = std::stoll(line);
+    size_t i = rec.IndexAt(t);
+    while (i < rec.samples.size() && std::abs(rec.samples[i]) < 600) ++i;
+    ASSERT_LT(i, rec.samples.size()) << "click " << n << " not heard";
+    double ms = static_cast<double>(rec.At(i) - t) / 1e6;
+    std::printf("click %d heard %.1f ms after it was played\n", n, ms);
+    EXPECT_LE(ms, kPeriodMs / 2) << n;
+  }
+  EXPECT_EQ(n, 6);
 }
 
 TEST_F(SoundServer, AKeySilencesALongTextWithinOnePeriod) {
