@@ -23,6 +23,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGARNEL_WERROR=ON -DGARNEL_SANITIZE=ON \
   -DGARNEL_DATA_ROOT="$repo/build/share/garnel" >/dev/null
 cmake --build build-sanitize -j "$jobs"
+# What points at the build's own data (the README's configuration) finds it too.
+[ -e build-sanitize/share ] || ln -s ../build/share build-sanitize/share
 status=0
 (cd build-sanitize && ctest --output-on-failure --timeout 1800 -j "$jobs" "$@") || status=$?
 if compgen -G "$reports/*" >/dev/null; then
