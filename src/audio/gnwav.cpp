@@ -198,6 +198,25 @@ void Start() {
   if (!name.empty() && WaveFindDevice(name, &id)) p.device_id = id;
 }
 
+// The stream ends; what the device still holds of it plays out (the end of
+// the sound), unless a stop silences it first.
+void EndStream() {
+  Player& p = ThePlayer();
+  if (!p.open) return;
+  if (p.in_flight > 0) WaveDevice().Reset();
+  gncrt::PumpMessages();
+  if (WaveDevice().Close() == platform::kWaveStillPlaying) {
+    WaveDevice().Reset();
+    gncrt::PumpMessages();
+    WaveDevice().Close();
+  }
+  gncrt::PumpMessages();
+  p.open = false;
+  // Nothing is in flight on a closed device.
+  p.in_flight = 0;
+  std::fill(std::begin(p.queued), std::end(p.queued), false);
+}
+
 }  // namespace
 
 Player& WavePlayer() {
@@ -311,25 +330,17 @@ bool WaveBusy() {
   Start();
   Player& p = ThePlayer();
   gncrt::PumpMessages();
-  if ((StopOnKey && gncrt::KeyPressed()) || p.in_flight == 0) WaveStop();
+  if (StopOnKey && gncrt::KeyPressed())
+    WaveStop();
+  else if (p.in_flight == 0)
+    EndStream();
   return p.in_flight > 0;
 }
 
 void WaveStop() {
-  Player& p = ThePlayer();
-  if (!p.open) return;
-  if (p.in_flight > 0) WaveDevice().Reset();
-  gncrt::PumpMessages();
-  if (WaveDevice().Close() == platform::kWaveStillPlaying) {
-    WaveDevice().Reset();
-    gncrt::PumpMessages();
-    WaveDevice().Close();
-  }
-  gncrt::PumpMessages();
-  p.open = false;
-  // Nothing is in flight on a closed device.
-  p.in_flight = 0;
-  std::fill(std::begin(p.queued), std::end(p.queued), false);
+  // Even with the stream ended: a key in a sound's last buffer cuts it too.
+  WaveDevice().Silence();
+  EndStream();
 }
 
 void WaveDeviceList(std::vector<std::string>& list) {

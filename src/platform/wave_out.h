@@ -54,6 +54,9 @@ class WaveOut {
   virtual int32_t Unprepare(WaveBlock* block) = 0;
   virtual int32_t Reset() = 0;
   virtual int32_t Close() = 0;
+  // A stop: what still sounds of blocks already given back is dropped too,
+  // open or not (a device that reports blocks done before their end).
+  virtual void Silence() {}
 };
 
 WaveOut& WaveDevice();

@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
 #include "platform/platform.h"
+#include "platform/sdl/audio.h"
 #include "platform/sound.h"
 #include "platform/wave_out.h"
 #include "platform/wavhdr.h"
@@ -209,6 +211,31 @@ TEST_F(SdlAudio, KeyCutsTheRealDevice) {
   });
   ASSERT_EQ(rc, 0);
   EXPECT_LT(Without128(Bytes(testsupport::ReadFile(out))).size(), s.size() / 2);
+}
+
+// A block is given back one buffer before its end, so that the next one
+// follows it at once; a stop right then drops that end too, and the sound
+// stops where it was.
+TEST_F(SdlAudio, AStopInASoundsLastBufferCutsItsEnd) {
+  std::string out = dir_ + "/end.raw";
+  std::vector<uint8_t> s = Loud(4 * 256 + 100, 6);  // four buffers of 256 and 100 bytes
+  int rc = InChild([&] {
+    UseDisk(out);
+    setenv("SDL_DISKAUDIODELAY", "100", 1);     // a buffer's time, long enough to stop within it
+    setenv("GARNEL_AUDIO_IDLE_MS", "5000", 1);  // the device stays open while the end would play
+    if (!StartReal()) return 2;
+    if (gnwav::WavePlayBlock(s.data(), static_cast<uint32_t>(s.size()), 11025, 8, 1) != 0) return 3;
+    while (gnwav::WavePlayer().in_flight > 0) {
+      platform::WaitMessage();
+      gncrt::PumpMessages();
+    }
+    gnwav::WaveStop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    platform::sdl::ShutdownWaveOut();
+    return gnwav::WavePlayer().open ? 4 : 0;
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(Without128(Bytes(testsupport::ReadFile(out))), std::vector<uint8_t>(s.begin(), s.begin() + 4 * 256));
 }
 
 TEST_F(SdlAudio, SimpleSoundLoopsItsImageAndBeeps) {

@@ -153,6 +153,11 @@ class SdlWaveOut final : public WaveOut {
     return kWaveOk;
   }
 
+  void Silence() override {
+    std::lock_guard<std::mutex> q(queue_mutex_);
+    rest_len_ = 0;
+  }
+
   // At the end of the program: what SDL holds is played, then the device goes.
   void Shutdown() {
     std::lock_guard<std::mutex> lock(mutex_);
