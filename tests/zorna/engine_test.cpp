@@ -66,10 +66,17 @@ class Edge : public zornatest::Engine, public ::testing::WithParamInterface<std:
 
 TEST_P(Edge, ABlankTextIsTrueAndReachesNoSynthesizer) {
   ASSERT_TRUE(Open());
-  size_t before = Log().size();
+  // What the children were given; a spare child started meanwhile only
+  // logs its arguments.
+  auto given = [this] {
+    size_t n = 0;
+    for (const std::string& l : Log()) n += l.rfind("args", 0) != 0;
+    return n;
+  };
+  size_t before = given();
   EXPECT_TRUE(zorna::ZornaSpeak(" \t\r\n "));
   if (Fake()) {
-    EXPECT_EQ(Log().size(), before);
+    EXPECT_EQ(given(), before);
   }
   EXPECT_TRUE(Images().empty());
 }
