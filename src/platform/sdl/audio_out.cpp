@@ -259,8 +259,10 @@ class SdlWaveOut final : public WaveOut {
   void Fill(Uint8* out, int len) {
     std::unique_lock<std::mutex> q(queue_mutex_);
     // Bounded, since SDL's own threads may need the device meanwhile (a
-    // device unplugged); then one buffer of silence goes and the wait starts again.
-    more_.wait_for(q, std::chrono::milliseconds(500), [this] { return closing_ || rest_len_ > 0 || !queue_.empty(); });
+    // device unplugged waits for this lock); then one buffer of silence goes
+    // and the wait starts again. A sound that comes during that buffer starts
+    // after it: once a second at most, so seldom.
+    more_.wait_for(q, std::chrono::seconds(1), [this] { return closing_ || rest_len_ > 0 || !queue_.empty(); });
     size_t want = static_cast<size_t>(len);
     size_t n = std::min(want, rest_len_);
     if (n > 0) {
