@@ -16,7 +16,7 @@
 namespace platform::headless {
 namespace {
 
-// Whole seconds of the file written on a thread of their own, so the file
+// Pieces of the file written on a thread of their own, so the file
 // system's time is not added to the run's. Writes land in the order given.
 class FileWriter {
  public:
@@ -55,7 +55,7 @@ class FileWriter {
   }
 
  private:
-  static constexpr size_t kMaxQueued = 16;  // seconds of sound in memory at most
+  static constexpr size_t kMaxQueued = 8;  // pieces in memory at most (half a minute of sound)
 
   struct Item {
     uint32_t at = 0, size = 0;
@@ -81,7 +81,7 @@ class FileWriter {
   }
 
   // The sizes are kept right after every write, so a run that is killed
-  // leaves a file that plays up to its last whole second.
+  // leaves a file that plays up to its last piece written.
   void Put(const Item& item) {
     size_t bytes = item.samples.size() * 2;
     fseeko(f_, static_cast<off_t>(kWaveHeaderSize) + item.at, SEEK_SET);
@@ -116,6 +116,8 @@ class WavFile {
  public:
   static constexpr uint32_t kRate = 22050;
   static constexpr uint64_t kHoleSamples = 4096;  // shorter silences are written out
+  // The file is written in pieces of four seconds: fewer, larger writes.
+  static constexpr size_t kPieceSamples = 4 * kRate;
 
   bool Open(const std::string& path) {
     Close();
@@ -192,7 +194,7 @@ class WavFile {
       }
     }
     out_pos_ += out_n;
-    if (pending_.size() >= kRate) Flush();
+    if (pending_.size() >= kPieceSamples) Flush();
   }
 
  private:
@@ -248,7 +250,7 @@ class WavFile {
   bool Room(uint64_t bytes) const { return data_ + bytes <= 0xFFFFFFFFull - 36; }
 
   std::unique_ptr<FileWriter> writer_;
-  std::vector<int16_t> pending_;  // a second of sound at a time; the run's end writes the rest
+  std::vector<int16_t> pending_;  // a piece of the file at a time; the run's end writes the rest
   std::vector<int32_t> mono_;     // the block being appended, one sample a frame
   uint32_t data_ = 0;
   uint64_t carry_ = 0;
