@@ -130,7 +130,7 @@ class SdlWaveOut final : public WaveOut {
     {
       std::lock_guard<std::mutex> q(queue_mutex_);
       dropped = TakeAll();
-      rest_len_ = 0;
+      DropRest();
     }
     for (WaveBlock* b : dropped) Done(b);
     return kWaveOk;
@@ -155,7 +155,7 @@ class SdlWaveOut final : public WaveOut {
 
   void Silence() override {
     std::lock_guard<std::mutex> q(queue_mutex_);
-    rest_len_ = 0;
+    DropRest();
   }
 
   // At the end of the program: what SDL holds is played, then the device goes.
@@ -242,6 +242,12 @@ class SdlWaveOut final : public WaveOut {
       if (dev_ && !stream_open_ && SteadyClock::now() - idle_since_ >= std::chrono::milliseconds(IdleMs()))
         CloseDevice();
     }
+  }
+
+  // With queue_mutex_ held.
+  void DropRest() {
+    rest_len_ = 0;
+    rest_starts_block_ = false;
   }
 
   std::vector<WaveBlock*> TakeAll() {
