@@ -15,6 +15,11 @@ std::string Utf8ToCp1252(std::string_view s);
 // ASCII included), else read as code page 1252, the way the configuration
 // and the program's own texts hold it.
 std::string SystemPath(std::string_view path);
+// Well-formed UTF-8: no lone, cut or overlong two-byte sequence.
+bool IsValidUtf8(std::string_view s);
+// Well-formed UTF-8 holding at least one character beyond ASCII: a text
+// written in UTF-8 rather than in the code page.
+bool IsUtf8Text(std::string_view s);
 // Decodes one UTF-8 character from s at *pos (advancing it); U+FFFD on error.
 char32_t NextCodepoint(std::string_view s, size_t* pos);
 

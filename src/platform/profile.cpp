@@ -12,21 +12,6 @@
 namespace platform {
 namespace {
 
-// Strict UTF-8 with at least one character outside ASCII.
-bool IsUtf8Text(const std::string& s) {
-  bool wide = false;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-    if (n == 9 || (n == 1 && c < 0xC2) || i + n >= s.size()) return false;
-    for (size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    if (n) wide = true;
-    i += n + 1;
-  }
-  return wide;
-}
-
 // A bare name is the system directory's; \\ is a folder separator.
 std::string ProfilePath(const std::string& file) {
   std::string path = file;

@@ -87,18 +87,6 @@ std::string FileText(const std::string& path) {
   return raw;
 }
 
-bool ValidUtf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-    if (n == 9 || (n == 1 && c < 0xC2)) return false;
-    for (size_t k = 1; k <= n; ++k)
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 // A quoted string at s[*at] (on the opening quote), with \\ and \" read.
 bool Quoted(const std::string& s, size_t* at, std::string* out) {
   if (*at >= s.size() || s[*at] != '"') return false;
@@ -139,7 +127,7 @@ bool ReadRegistryString(RegistryRoot root, const std::string& path, std::string*
   std::string want_name = path.substr(last + 1);
   std::string text = FileText(RegistryFile());
   if (text.empty()) return false;
-  const bool utf8 = ValidUtf8(text);
+  const bool utf8 = IsValidUtf8(text);
   auto inside = [&](const std::string& s) { return utf8 ? Utf8ToCp1252(s) : s; };
 
   std::istringstream in(text);

@@ -6,25 +6,6 @@
 #include "platform/files.h"
 
 namespace zorna {
-namespace {
-
-// Valid UTF-8 holding at least one character beyond ASCII.
-bool IsUtf8Text(const std::string& s) {
-  bool wide = false;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 0 : (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : 9;
-    if (n == 9 || (n == 1 && c < 0xc2) || i + n >= s.size()) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
-    }
-    wide |= n > 0;
-    i += n + 1;
-  }
-  return wide;
-}
-
-}  // namespace
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>* lines) {
   lines->clear();
@@ -35,7 +16,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>* lines) {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
   std::fclose(f);
-  if (IsUtf8Text(all)) all = platform::Utf8ToCp1252(all);
+  if (platform::IsUtf8Text(all)) all = platform::Utf8ToCp1252(all);
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\n', start);

@@ -41,4 +41,25 @@ TEST(Trace, QuotesAsUtf8WithEscapes) {
   EXPECT_EQ(platform::TraceString("S\xE3o \"x\"\\\t"), "\"São \\\"x\\\"\\\\\\x09\"");
 }
 
+// What the configuration, the registry file and the engine's data files
+// take for UTF-8, and what for the code page.
+TEST(Utf8Text, WhichTextIsUtf8) {
+  struct Row {
+    std::string text;
+    bool valid, utf8_text;
+  };
+  for (const Row& r : std::vector<Row>{{"", true, false},
+                                       {"linha 3", true, false},
+                                       {"a\xc3\xa7\xc3\xa3o", true, true},
+                                       {"a\xe7\xe3o", false, false},  // code page 1252
+                                       {"fim \xc3", false, false},    // cut
+                                       {"\xc0\x80", false, false},    // overlong
+                                       {"\xe2\x82\xac", true, true},
+                                       {"\xf0\x9f\x98\x80", true, true},
+                                       {"\x80", false, false}}) {
+    EXPECT_EQ(platform::IsValidUtf8(r.text), r.valid) << r.text;
+    EXPECT_EQ(platform::IsUtf8Text(r.text), r.utf8_text) << r.text;
+  }
+}
+
 }  // namespace
