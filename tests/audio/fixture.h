@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
+#include "support/headless_start.h"
 #include "support/run.h"
 
 namespace audiotest {
@@ -62,16 +63,7 @@ inline std::vector<uint8_t> Ramp(size_t n, int from = 0) {
 
 class Headless : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool started = [] {
-      platform::Options o;
-      o.headless = true;
-      o.capture_log = true;
-      std::string error;
-      return platform::Init(o, &error);
-    }();
-    ASSERT_TRUE(started);
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::StartHeadlessWithCaptureLog()); }
 
   void SetUp() override {
     dir_ = testsupport::TempDir("audio");

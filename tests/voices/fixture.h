@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
+#include "support/headless_start.h"
 #include "support/run.h"
 #include "voices/gnsapi.h"
 
@@ -23,17 +24,7 @@ using platform::headless::CaptureEvent;
 
 class Engines : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool started = [] {
-      platform::Options o;
-      o.capture_log = true;
-      o.headless = true;
-      o.capture_log = true;
-      std::string error;
-      return platform::Init(o, &error);
-    }();
-    ASSERT_TRUE(started);
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::StartHeadlessWithCaptureLog()); }
 
   void SetUp() override {
     dir_ = testsupport::TempDir("voices");
