@@ -174,21 +174,7 @@ const std::vector<double>& Latencies(Path path, bool key) {
   static std::map<std::pair<int, bool>, std::vector<double>> cache;
   auto k = std::make_pair(static_cast<int>(path), key);
   if (auto it = cache.find(k); it != cache.end()) return it->second;
-  std::vector<double>& out = cache[k];
-  int fds[2];
-  if (pipe(fds) != 0) return out;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    Measure(path, key, 20, fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  double v;
-  while (read(fds[0], &v, sizeof v) == sizeof v) out.push_back(v);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
-  return out;
+  return cache[k] = benchsupport::FromChild<double>([&](int fd) { Measure(path, key, 20, fd); });
 }
 
 void Report(benchmark::State& state, const std::vector<double>& lat, const char* label) {

@@ -31,6 +31,7 @@
 
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
+#include "latencies.h"
 #include "platform/platform.h"
 #include "speech/core/clips.h"
 #include "speech/core/speech.h"
@@ -68,26 +69,6 @@ int64_t NowNs() {
 
 void WriteTime(int fd, int64_t t) {
   if (write(fd, &t, sizeof t) != sizeof t) _exit(5);
-}
-
-// Runs what in a child process, which writes time marks on a pipe; the
-// marks come back in order.
-std::vector<int64_t> InChild(const std::function<void(int fd)>& what) {
-  int fds[2];
-  std::vector<int64_t> marks;
-  if (pipe(fds) != 0) return marks;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    what(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  int64_t t;
-  while (read(fds[0], &t, sizeof t) == sizeof t) marks.push_back(t);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
-  return marks;
 }
 
 void Session(bool headless, const std::string& wav_out) { testsupport::StartPulseSession(headless, wav_out); }
@@ -223,7 +204,7 @@ double LastLoudAfter(const Recording& r, int64_t t) {
 // click's end the value's first loud sample comes (its own lead-in).
 double ValueLeadIn(const std::string& dir) {
   std::string wav = dir + "/click42.wav";
-  InChild([&](int) {
+  benchsupport::FromChild<int64_t>([&](int) {
     Session(true, wav);
     gnwin::ClickTone();
     gnwin::SpeakText("42");
@@ -250,12 +231,12 @@ Figures Measure() {
   const double lead_in = ValueLeadIn(pulse.dir());
 
   pulse.StartRecording();
-  std::vector<int64_t> our_keys = InChild(OurKeys);
-  std::vector<int64_t> our_cuts = InChild(OurCuts);
+  std::vector<int64_t> our_keys = benchsupport::FromChild<int64_t>(OurKeys);
+  std::vector<int64_t> our_cuts = benchsupport::FromChild<int64_t>(OurCuts);
   std::vector<int64_t> espeak_keys, espeak_cuts;
 #if GARNEL_HAVE_ESPEAK
-  espeak_keys = InChild(EspeakKeys);
-  espeak_cuts = InChild(EspeakCuts);
+  espeak_keys = benchsupport::FromChild<int64_t>(EspeakKeys);
+  espeak_cuts = benchsupport::FromChild<int64_t>(EspeakCuts);
 #endif
   std::vector<int64_t> our_starts, espeak_starts;
   for (int i = 0; i < kStarts; ++i) {

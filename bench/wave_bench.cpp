@@ -66,21 +66,7 @@ const std::vector<double>& Latencies(bool keep_open) {
   static std::map<bool, std::vector<double>> cache;
   auto it = cache.find(keep_open);
   if (it != cache.end()) return it->second;
-  std::vector<double>& out = cache[keep_open];
-  int fds[2];
-  if (pipe(fds) != 0) return out;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    MeasureLatencies(keep_open, 40, fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  double v;
-  while (read(fds[0], &v, sizeof v) == sizeof v) out.push_back(v);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
-  return out;
+  return cache[keep_open] = benchsupport::FromChild<double>([&](int fd) { MeasureLatencies(keep_open, 40, fd); });
 }
 
 void BM_BlockToFirstSample(benchmark::State& state) {
