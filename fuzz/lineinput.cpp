@@ -11,14 +11,7 @@
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    fuzzsupport::StartSpeech();
-    gncrt::SetCheckBreak(false);
-    return true;
-  }();
-  (void)started;
-  fuzzsupport::ResetHeadless();
-  gncrt::ClearKeys();
+  fuzzsupport::StartKeysTarget();
   platform::ClearLaunched();
   std::vector<std::string> p = fuzzsupport::Parts(data, size, 2);
   std::string text = p[0].substr(0, 255);

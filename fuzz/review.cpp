@@ -9,14 +9,7 @@
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    fuzzsupport::StartSpeech();
-    gncrt::SetCheckBreak(false);
-    return true;
-  }();
-  (void)started;
-  fuzzsupport::ResetHeadless();
-  gncrt::ClearKeys();
+  fuzzsupport::StartKeysTarget();
   std::vector<std::string> p = fuzzsupport::Parts(data, size, 2);
   gncrt::ClrScr();
   gncrt::WriteText(p[0].substr(0, 4000));

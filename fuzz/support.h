@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/GnCrt.h"
+#include "console/window.h"
 #include "platform/files.h"
 #include "platform/headless/capture.h"
 #include "platform/headless/headless.h"
@@ -76,6 +78,20 @@ inline void ResetHeadless() {
   platform::headless::ClearCapture();
   for (platform::Message m; platform::PeekMessage(m);) {
   }
+}
+
+// A target fed keys, at each input: the session (started once, without the
+// Ctrl+Break check, since any key may come) with nothing left of the last
+// input, waiting keys included.
+inline void StartKeysTarget() {
+  static const bool started = [] {
+    StartSpeech();
+    gncrt::SetCheckBreak(false);
+    return true;
+  }();
+  (void)started;
+  ResetHeadless();
+  gncrt::ClearKeys();
 }
 
 // The input cut at each "\n@@\n" into exactly n parts (the last ones empty
