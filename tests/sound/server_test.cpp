@@ -86,6 +86,38 @@ class SoundServer : public ::testing::Test {
     *rendered = Regions(ReadWav(wav), 22050, min_gap_ms);
   }
 
+  // A key, from another thread as a window's would come, `after` into the
+  // text: when it cut the text (ms after the text's first block, on the
+  // clock the callback reads) and what was heard.
+  struct Cut {
+    double cut_ms = 0;
+    std::vector<Region> heard;
+    size_t samples = 0;
+  };
+  Cut CutByAKey(const std::string& text, std::chrono::milliseconds after) {
+    pulse_.StartRecording();
+    std::string marks = pulse_.dir() + "/marks.txt";
+    int rc = InSession(false, "", [&] {
+      std::thread key([after] {
+        std::this_thread::sleep_for(after);
+        platform::PostMessage({platform::MsgType::Char, 'a', 0, 0});
+      });
+      platform::sdl::ForgetFirstBlock();
+      gnwin::SpeakText(text);
+      key.join();
+      int64_t first = platform::sdl::FirstBlockStartNs();
+      int64_t key_at = platform::sdl::LastResetNs();
+      testsupport::WriteFile(marks, std::to_string((key_at - first) / 1e6));
+    });
+    std::vector<int16_t> rec = pulse_.StopRecording().samples;
+    EXPECT_EQ(rc, 0);
+    Cut c;
+    c.samples = rec.size();
+    c.heard = Regions(rec, kRate, 150);
+    if (rc == 0) c.cut_ms = std::stod(testsupport::ReadFile(marks));
+    return c;
+  }
+
   testsupport::PulseServer pulse_;
 };
 
@@ -179,32 +211,12 @@ TEST_F(SoundServer, ASoundAfterASilenceStartsAtOnce) {
 }
 
 TEST_F(SoundServer, AKeySilencesALongTextWithinOnePeriod) {
-  pulse_.StartRecording();
-  std::string marks = pulse_.dir() + "/marks.txt";
-  ASSERT_EQ(InSession(false, "",
-                      [&] {
-                        // The key comes from another thread, as a window's would.
-                        std::thread key([] {
-                          std::this_thread::sleep_for(700ms);
-                          platform::PostMessage({platform::MsgType::Char, 'a', 0, 0});
-                        });
-                        platform::sdl::ForgetFirstBlock();
-                        gnwin::SpeakText("um dois tres quatro cinco seis sete oito nove dez onze doze treze");
-                        key.join();
-                        // From the text's first block to the cut, on the clock the callback reads.
-                        int64_t first = platform::sdl::FirstBlockStartNs();
-                        int64_t key_at = platform::sdl::LastResetNs();
-                        testsupport::WriteFile(marks, std::to_string((key_at - first) / 1e6));
-                      }),
-            0);
-  std::vector<int16_t> rec = pulse_.StopRecording().samples;
-  std::vector<Region> heard = Regions(rec, kRate, 150);
-  ASSERT_FALSE(heard.empty()) << rec.size() << " samples recorded";
-  double cut_ms = std::stod(testsupport::ReadFile(marks));
-  std::printf("key cut the sound %.1f ms after it began; the last sound heard ended at %.1f ms (%zu samples)\n", cut_ms,
-              heard.back().to, rec.size());
-  EXPECT_LE(heard.back().to, cut_ms + kPeriodMs + kSlackMs) << Describe(heard);
-  EXPECT_GT(heard.back().to, cut_ms - 200) << "the text was cut before the key";
+  Cut c = CutByAKey("um dois tres quatro cinco seis sete oito nove dez onze doze treze", 700ms);
+  ASSERT_FALSE(c.heard.empty()) << c.samples << " samples recorded";
+  std::printf("key cut the sound %.1f ms after it began; the last sound heard ended at %.1f ms (%zu samples)\n",
+              c.cut_ms, c.heard.back().to, c.samples);
+  EXPECT_LE(c.heard.back().to, c.cut_ms + kPeriodMs + kSlackMs) << Describe(c.heard);
+  EXPECT_GT(c.heard.back().to, c.cut_ms - 200) << "the text was cut before the key";
 }
 
 // The same with the MBROLA-based engine and the real br1 voice: its 16 kHz
@@ -217,33 +229,16 @@ TEST_F(SoundServer, AKeySilencesALongMbrolaTextWithinOnePeriod) {
                                                     "\n[TRADUTOR]\nSAPI=S\n[SERVFALA]\nTIPOSAPI=3\n");
   testsupport::WriteFile(config + "garnel.reg",
                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\br1]\n@=\"" + br1 + "\"\n");
-  pulse_.StartRecording();
-  std::string marks = pulse_.dir() + "/marks.txt";
-  ASSERT_EQ(InSession(false, "",
-                      [&] {
-                        std::thread key([] {
-                          std::this_thread::sleep_for(1500ms);
-                          platform::PostMessage({platform::MsgType::Char, 'a', 0, 0});
-                        });
-                        platform::sdl::ForgetFirstBlock();
-                        gnwin::SpeakText(
-                            "Era uma vez uma casa muito bonita perto do mar, onde moravam uma menina, seu pai e sua "
-                            "m\xe3"
-                            "e, e todos os dias eles iam at\xe9 a praia ver os barcos chegando com os peixes.");
-                        key.join();
-                        int64_t first = platform::sdl::FirstBlockStartNs();
-                        int64_t key_at = platform::sdl::LastResetNs();
-                        testsupport::WriteFile(marks, std::to_string((key_at - first) / 1e6));
-                      }),
-            0);
-  std::vector<int16_t> rec = pulse_.StopRecording().samples;
-  std::vector<Region> heard = Regions(rec, kRate, 150);
-  ASSERT_FALSE(heard.empty()) << rec.size() << " samples recorded";
-  double cut_ms = std::stod(testsupport::ReadFile(marks));
-  std::printf("key cut the MBROLA voice %.1f ms after it began; the last sound heard ended at %.1f ms\n", cut_ms,
-              heard.back().to);
-  EXPECT_LE(heard.back().to, cut_ms + kPeriodMs + kSlackMs) << Describe(heard);
-  EXPECT_GT(heard.back().to, cut_ms - 400) << "the text was cut before the key";
+  Cut c = CutByAKey(
+      "Era uma vez uma casa muito bonita perto do mar, onde moravam uma menina, seu pai e sua "
+      "m\xe3"
+      "e, e todos os dias eles iam at\xe9 a praia ver os barcos chegando com os peixes.",
+      1500ms);
+  ASSERT_FALSE(c.heard.empty()) << c.samples << " samples recorded";
+  std::printf("key cut the MBROLA voice %.1f ms after it began; the last sound heard ended at %.1f ms\n", c.cut_ms,
+              c.heard.back().to);
+  EXPECT_LE(c.heard.back().to, c.cut_ms + kPeriodMs + kSlackMs) << Describe(c.heard);
+  EXPECT_GT(c.heard.back().to, c.cut_ms - 400) << "the text was cut before the key";
 }
 
 }  // namespace
