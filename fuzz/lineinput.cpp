@@ -7,7 +7,7 @@
 #include "keys.h"
 #include "platform/clipboard.h"
 #include "platform/launcher.h"
-#include "speech/lineinput/gnedit.h"
+#include "lineinput/gnedit.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

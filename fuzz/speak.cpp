@@ -1,6 +1,6 @@
 // SpeakText on the installation's voice data, with any text at all: the
 // piece router, the number reader, spelling, the rules and the synthesizer.
-#include "speech/router/gnwin.h"
+#include "router/gnwin.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

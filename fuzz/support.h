@@ -15,7 +15,7 @@
 #include "platform/headless/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "speech/router/gnwin.h"
+#include "router/gnwin.h"
 
 namespace fuzzsupport {
 

@@ -5,7 +5,7 @@
 
 #include "audio/gnwav.h"
 #include "reading/gnlenum.h"
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 #include "support.h"
 #include "tools/voicebuild.h"
 

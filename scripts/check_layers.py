@@ -10,26 +10,26 @@ import os
 import re
 import sys
 
-# Bottom to top. Modules on one line share a height and may not include
-# each other.
-ORDER = [
-    ["platform"],
-    ["console"],
-    ["config"],
-    ["audio"],
-    ["zorna"],
-    ["voices"],
-    ["speech/core"],
-    ["reading", "diphone"],
-    ["speech/router"],
-    ["review"],
-    ["speech/launch"],
-    ["speech/lineinput"],
-    ["grid"],
-    ["tools"],
-]
+LAYERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "layers.txt")
+
+
+def read_order(path=LAYERS):
+    """The one order list: a line per height, bottom first; '#' starts a comment."""
+    order = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            names = line.split("#", 1)[0].split()
+            if names:
+                order.append(names)
+    return order
+
+
+ORDER = read_order()
 HEIGHT = {m: h for h, row in enumerate(ORDER) for m in row}
-BACKENDS = ("platform/sdl/", "platform/headless/", "platform/real/", "platform/terminal/")
+# The platform's backends, chosen once at start, are reached only through the
+# interfaces at its top; an engine's room (espeak/, speechd/, mbrola/) keeps
+# its interface header in view.
+BACKENDS = tuple(f"platform/{room}/" for room in ("sdl", "headless", "real", "terminal", "brlapi"))
 # System interfaces that stay behind the platform layer.
 SYSTEM = re.compile(
     r"^(sys/|unistd\.h|fcntl\.h|dirent\.h|strings\.h|spawn\.h|signal\.h|termios\.h|poll\.h|pthread\.h|"
@@ -47,8 +47,21 @@ def module_of(path):
     return best
 
 
+def has_code(folder):
+    for _, _, files in os.walk(folder):
+        if any(f.endswith((".cpp", ".h")) for f in files):
+            return True
+    return False
+
+
 def check(root):
     faults = []
+    # Every folder of the tree holding code is a module of the order (or a
+    # room inside one), so a new folder cannot sit outside it.
+    for name in sorted(os.listdir(root)):
+        full = os.path.join(root, name)
+        if os.path.isdir(full) and name not in HEIGHT and has_code(full):
+            faults.append(f"{name}/: folder not in the module order (src/layers.txt)")
     for dirpath, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".cpp", ".h")):

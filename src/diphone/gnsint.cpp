@@ -18,8 +18,8 @@
 #include "platform/profile.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
 
 namespace gnsint {
 namespace {

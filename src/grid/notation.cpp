@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/text.h"
-#include "speech/lineinput/gnedit.h"
-#include "speech/router/gnwin.h"
+#include "lineinput/gnedit.h"
+#include "router/gnwin.h"
 
 namespace tavrim18 {
 namespace {

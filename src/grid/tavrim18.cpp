@@ -18,9 +18,9 @@
 #include "platform/trace.h"
 #include "platform/userfiles.h"
 #include "reading/gnHora.h"
-#include "speech/core/clips.h"
-#include "speech/lineinput/gnedit.h"
-#include "speech/router/gnwin.h"
+#include "speech/clips.h"
+#include "lineinput/gnedit.h"
+#include "router/gnwin.h"
 
 namespace tavrim18 {
 namespace {

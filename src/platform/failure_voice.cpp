@@ -4,7 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp1252.h"
-#include "platform/espeak_synth.h"
+#include "platform/espeak/espeak_synth.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "platform/wave_out.h"

@@ -4,7 +4,7 @@
 
 #include "console/GnCrt.h"
 #include "reading/gnlenum.h"
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 
 namespace gnhora {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 
 namespace gnlenum {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
-#include "speech/router/gnwin.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
+#include "router/gnwin.h"
 
 namespace gnreview {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/cli.h"
 #include "platform/cp1252.h"
 #include "platform/profile.h"
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 
 namespace garnel {
 

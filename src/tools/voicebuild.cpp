@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "platform/cli.h"
-#include "platform/espeak_synth.h"
+#include "platform/espeak/espeak_synth.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 
 namespace voicebuild {
 namespace fs = std::filesystem;

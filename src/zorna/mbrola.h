@@ -2,7 +2,7 @@
 // entries. Only eight are called by the engine (init, reset, write, flush,
 // read, close and the two error calls, with setNoError after init).
 #pragma once
-#include "platform/mbrola_child.h"
+#include "platform/mbrola/mbrola_child.h"
 
 namespace zorna {
 

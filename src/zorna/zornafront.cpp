@@ -3,7 +3,7 @@
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
-#include "platform/mbrola_child.h"
+#include "platform/mbrola/mbrola_child.h"
 #include "platform/platform.h"
 #include "zorna/minireg.h"
 #include "zorna/uttsZorna.h"

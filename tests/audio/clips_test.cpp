@@ -1,13 +1,13 @@
 // Clips, spelling, the click, the buzz and telephone key tones, played
 // through the wave player onto the capture device.
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "audio/fixture.h"
-#include "speech/core/speech.h"
+#include "speech/speech.h"
 
 namespace {
 

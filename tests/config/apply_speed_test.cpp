@@ -6,8 +6,8 @@
 #include "audio/gnwav.h"
 #include "diphone/gnsint.h"
 #include "config/gnconfig.h"
-#include "speech/core/speech.h"
-#include "speech/router/gnwin.h"
+#include "speech/speech.h"
+#include "router/gnwin.h"
 #include "support/run.h"
 
 namespace {

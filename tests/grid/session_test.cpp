@@ -15,8 +15,8 @@
 #include "grid/tavrim18.h"
 #include "platform/platform.h"
 #include "reading/gnlenum.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
 #include "support/run.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/launcher.h"
 #include "platform/trace.h"
-#include "speech/launch/gnopen.h"
+#include "launch/gnopen.h"
 #include "support/run.h"
 
 namespace {

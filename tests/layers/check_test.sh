@@ -7,7 +7,8 @@ check="$here/../../scripts/check_layers.py"
 out=$(python3 "$check" "$here/bad"); rc=$?
 [ "$rc" = 1 ] || { echo "expected exit 1, got $rc"; exit 1; }
 expected=(
-  "audio/gnwav.cpp:3: audio includes speech/core/speech.h of speech/core, which is not below it"
+  "stray/: folder not in the module order (src/layers.txt)"
+  "audio/gnwav.cpp:3: audio includes speech/speech.h of speech, which is not below it"
   "console/GnCrt.cpp:3: console includes the system header <sys/stat.h>; it belongs in platform"
   "console/GnCrt.cpp:4: console includes the backend header platform/headless/headless.h"
 )

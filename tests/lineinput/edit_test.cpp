@@ -6,8 +6,8 @@
 #include "field.h"
 #include "platform/clipboard.h"
 #include "platform/launcher.h"
-#include "speech/core/speech.h"
-#include "speech/lineinput/gnedit.h"
+#include "speech/speech.h"
+#include "lineinput/gnedit.h"
 
 namespace {
 

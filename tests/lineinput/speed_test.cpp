@@ -6,10 +6,10 @@
 
 #include "console/GnCrt.h"
 #include "field.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
-#include "speech/lineinput/gnedit.h"
-#include "speech/router/gnwin.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
+#include "lineinput/gnedit.h"
+#include "router/gnwin.h"
 #include "support/run.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/wavhdr.h"
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 #include "support/run.h"
 
 namespace {

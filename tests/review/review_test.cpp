@@ -15,8 +15,8 @@
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "review/gnreview.h"
-#include "speech/core/speech.h"
-#include "speech/router/gnwin.h"
+#include "speech/speech.h"
+#include "router/gnwin.h"
 #include "voices/gnsapi.h"
 
 namespace {

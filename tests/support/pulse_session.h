@@ -12,7 +12,7 @@
 
 #include "audio/gnwav.h"
 #include "platform/platform.h"
-#include "speech/router/gnwin.h"
+#include "router/gnwin.h"
 
 namespace testsupport {
 

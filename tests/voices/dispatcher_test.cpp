@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 #include "platform/cp1252.h"
-#include "platform/espeak_synth.h"
+#include "platform/espeak/espeak_synth.h"
 #include "platform/headless/speechd_fake.h"
 #include "platform/speech_engines.h"
 #include "voices/GNSAPI54.h"

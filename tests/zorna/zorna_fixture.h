@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "audio/fixture.h"
-#include "platform/mbrola_child.h"
+#include "platform/mbrola/mbrola_child.h"
 #include "platform/registry.h"
 #include "zorna/uttsZorna.h"
 #include "zorna/zornafront.h"

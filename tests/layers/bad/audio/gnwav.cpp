@@ -1,3 +1,3 @@
 // A wave player that reaches up into the speech core.
 #include "audio/gnwav.h"
-#include "speech/core/speech.h"
+#include "speech/speech.h"

@@ -1,4 +1,4 @@
-#include "speech/lineinput/gnedit.h"
+#include "lineinput/gnedit.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,10 +9,10 @@
 #include "platform/platform.h"
 #include "reading/gnHora.h"
 #include "review/gnreview.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
-#include "speech/launch/gnopen.h"
-#include "speech/router/gnwin.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
+#include "launch/gnopen.h"
+#include "router/gnwin.h"
 
 namespace gnedit {
 namespace {

@@ -1,13 +1,13 @@
-#include "speech/launch/gnopen.h"
+#include "launch/gnopen.h"
 
 #include "config/gnconfig.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/trace.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
-#include "speech/router/gnwin.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
+#include "router/gnwin.h"
 
 namespace gnopen {
 namespace {

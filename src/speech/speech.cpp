@@ -1,4 +1,4 @@
-#include "speech/core/speech.h"
+#include "speech/speech.h"
 
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"

@@ -1,3 +1,3 @@
-#include "speech/core/speech.h"
+#include "speech/speech.h"
 #include "audio/gnwav.h"
 #include "platform/platform.h"

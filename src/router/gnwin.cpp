@@ -1,4 +1,4 @@
-#include "speech/router/gnwin.h"
+#include "router/gnwin.h"
 
 #include <cstdint>
 
@@ -7,8 +7,8 @@
 #include "diphone/gntradutor.h"
 #include "platform/trace.h"
 #include "reading/gnlenum.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
 #include "voices/gnsapi.h"
 
 namespace gnwin {

@@ -10,14 +10,14 @@
 #include "console/keys.h"
 #include "diphone/gnsint.h"
 #include "platform/cp1252.h"
-#include "platform/espeak_synth.h"
+#include "platform/espeak/espeak_synth.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
-#include "speech/core/clips.h"
-#include "speech/core/speech.h"
-#include "speech/router/gnwin.h"
+#include "speech/clips.h"
+#include "speech/speech.h"
+#include "router/gnwin.h"
 #include "voices/gnsapi.h"
 
 namespace gnwin {

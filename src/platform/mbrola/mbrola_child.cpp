@@ -1,4 +1,4 @@
-#include "platform/mbrola_child.h"
+#include "platform/mbrola/mbrola_child.h"
 
 #include <fcntl.h>
 #include <poll.h>

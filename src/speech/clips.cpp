@@ -1,4 +1,4 @@
-#include "speech/core/clips.h"
+#include "speech/clips.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
-#include "speech/core/speech.h"
+#include "speech/speech.h"
 
 namespace gnwin {
 namespace {

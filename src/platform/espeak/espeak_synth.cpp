@@ -1,4 +1,4 @@
-#include "platform/espeak_synth.h"
+#include "platform/espeak/espeak_synth.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,0 +1,2 @@
+// A folder that the module order does not list.
+int stray();
