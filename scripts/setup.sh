@@ -63,10 +63,10 @@ if [ -n "$m" ]; then
     enable_components
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q || true
+  apt-get -o DPkg::Lock::Timeout=600 update -q || true
   m=$(missing "${PKGS[@]}")
-  [ -z "$m" ] || apt-get install -y -q --no-install-recommends $m
+  [ -z "$m" ] || apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $m
   # The MBROLA voice is optional: without it the plain Brazilian voice is used.
   m=$(missing "${OPTIONAL[@]}")
-  [ -z "$m" ] || apt-get install -y -q --no-install-recommends $m || echo "setup: mbrola indisponível; usando a voz comum" >&2
+  [ -z "$m" ] || apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $m || echo "setup: mbrola indisponível; usando a voz comum" >&2
 fi
