@@ -1,5 +1,6 @@
 #include "grid/tavrim18.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <istream>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "config/gnconfig.h"
+#include "console/braille.h"
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
 #include "grid/grades.h"
@@ -31,10 +33,51 @@ GridState grid;
 
 int32_t& CurrentCell() { return grid.cells[grid.grid - 1][grid.cell - 1]; }
 
+// Said, and shown on the Braille display until the next key.
+void Say(const std::string& text) {
+  gncrt::BrailleMessage(text);
+  gnwin::SpeakText(text);
+}
+
 // Said, and with the grid view also written on its status line.
 void Tell(const std::string& text) {
   grid.status = text;
-  gnwin::SpeakText(text);
+  Say(text);
+}
+
+// The Braille display's line in the grid: the current cell as "L3 C7 42";
+// with the grid view, the row as the view draws it, the cursor on the
+// current cell, so that a routing key can choose a cell of the row.
+gncrt::BrailleLine CellOnBraille() {
+  gncrt::BrailleLine line;
+  line.console = false;
+  // A move past an edge is put back after its buzz; the display shows the
+  // cell the cursor stays on.
+  int32_t row = std::clamp(grid.row, 1, 5), column = std::clamp(grid.column, 1, 10);
+  int32_t v = grid.cells[grid.grid - 1][(row - 1) * 10 + column - 1];
+  if (grid.view) {
+    line.text = std::string(kViewLabelWidth - 1 - std::to_string(row).size(), ' ') + std::to_string(row) + " ";
+    for (int c = 1; c <= 10; ++c) line.text += CellText(grid.cells[grid.grid - 1][(row - 1) * 10 + c - 1]);
+    line.cursor = kViewLabelWidth + column * kViewCellWidth - 1;
+  } else {
+    line.text = "L" + std::to_string(row) + " C" + std::to_string(column) + " " +
+                (v == EMPTY_CELL ? std::string("vazio") : std::to_string(v));
+  }
+  return line;
+}
+
+// A routing key over a cell of the row (grid view): the cursor goes there
+// as if by arrows, with the click and the value.
+void RouteToColumn() {
+  int32_t at = gncrt::TakeBrailleRoute();
+  if (!grid.view || at < kViewLabelWidth) return;
+  int32_t column = (at - kViewLabelWidth) / kViewCellWidth + 1;
+  if (column > 10) return;
+  grid.cell += column - grid.column;
+  grid.column = column;
+  DrawGridView(grid, grid.status);
+  gnwin::ClickTone();
+  if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));
 }
 
 // "20261218-163000": the date and time of the console's clock.
@@ -58,7 +101,7 @@ void SaveGrids() {
   bool ok =
       platform::MakeDirectories(platform::UserDataDir()) && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
   platform::TraceQuoted(ok ? "grids saved" : "grids not saved", path);
-  if (!ok && !grid.save_failure_said) gnwin::SpeakText("Erro ao guardar as grades");
+  if (!ok && !grid.save_failure_said) Say("Erro ao guardar as grades");
   grid.save_failure_said = !ok;
 }
 
@@ -72,7 +115,7 @@ void RestoreGrids() {
   if (!platform::IsRegularFile(path) && !platform::PathExists(path)) return;
   platform::TraceQuoted("grids read", path);
   if (platform::ReadRegularFile(path, &text) && ReadSavedGrids(text, grid.cells)) {
-    gnwin::SpeakText("Grades restauradas");
+    Say("Grades restauradas");
     return;
   }
   std::string aside = path + ".danificado-" + Stamp(true);
@@ -81,7 +124,7 @@ void RestoreGrids() {
   } else {
     grid.saving = false;  // saving now would overwrite what could not be read
   }
-  gnwin::SpeakText("As grades guardadas n\xE3o puderam ser lidas");
+  Say("As grades guardadas n\xE3o puderam ser lidas");
 }
 
 void ExportGrid() {
@@ -92,7 +135,7 @@ void ExportGrid() {
     file = name + "-" + std::to_string(n) + ".csv";
   bool ok = platform::WriteFileAtomic(dir + file, GridCsv(grid.cells[grid.grid - 1]));
   platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);
-  gnwin::SpeakText(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
+  Say(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
 }
 
 void EnterValue() {
@@ -101,7 +144,7 @@ void EnterValue() {
     DrawGridView(grid, grid.status);
     PlaceCursorInCell(grid);
   }
-  gnwin::SpeakText("Novo valor inteiro");
+  Say("Novo valor inteiro");
   std::string text = gnedit::ReadLineEcho();
   if (std::optional<int32_t> v = ParseCellValue(text)) {
     CurrentCell() = *v;
@@ -126,6 +169,8 @@ void ClearGrid() {
 }
 
 void ListGrid() {
+  // The listing is read on the display as the console's lines.
+  gncrt::ShowConsoleOnBraille();
   gncrt::ClrScr();
   std::ostream& out = gncrt::Output();
   for (int i = 1; i <= kCells; ++i) {
@@ -137,10 +182,11 @@ void ListGrid() {
       out << ' ' << v << ' ';
   }
   out.flush();
-  gnwin::SpeakText("Pronto");
+  Say("Pronto");
   std::string discarded;
   std::getline(gncrt::Input(), discarded);
   gncrt::ClrScr();
+  gncrt::ShowOnBraille(CellOnBraille);
 }
 
 void Dispatch(uint8_t b) {
@@ -150,10 +196,10 @@ void Dispatch(uint8_t b) {
       ExportGrid();
       break;
     case key::kCtrlK:
-      gnwin::SpeakText("Coluna " + std::to_string(grid.column));
+      Say("Coluna " + std::to_string(grid.column));
       break;
     case key::kCtrlL:
-      gnwin::SpeakText("Linha " + std::to_string(grid.row));
+      Say("Linha " + std::to_string(grid.row));
       break;
     case key::kEnter:
       EnterValue();
@@ -206,7 +252,8 @@ void StartUp() {
   grid.grid = 1;
   for (auto& g : grid.cells)
     for (int32_t& c : g) c = EMPTY_CELL;
-  gnwin::SpeakText("Tavrim 18");
+  gncrt::ShowOnBraille(CellOnBraille);
+  Say("Tavrim 18");
   grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
   grid.view = gnconfig::ConfigYesNo("TAVRIM18", "MOSTRARGRADE");
@@ -217,6 +264,15 @@ bool Step() {
   // An extended key's 0 is a byte of its own that does nothing; its code
   // comes as the next byte, so H moves up as Up does (keycodes.h).
   uint8_t b = gncrt::ReadKey();
+  // The Braille display's own keys come as 0 and a code below 32.
+  bool extended = grid.after_zero;
+  grid.after_zero = b == 0;
+  if (extended && b == key::kBrlLineUp) b = key::kUp;
+  if (extended && b == key::kBrlLineDown) b = key::kDown;
+  if (extended && b == key::kBrlRoute) {
+    RouteToColumn();
+    return true;
+  }
   switch (b) {
     case key::kUp:
       --grid.row;

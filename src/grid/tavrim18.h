@@ -18,6 +18,7 @@ struct GridState {
   bool save_failure_said = false;  // the last save failed and the user heard it
   bool view = false;               // MOSTRARGRADE: the grid drawn as a table
   std::string status;              // what the view's status line shows
+  bool after_zero = false;         // the last byte read was an extended key's 0
 };
 
 GridState& Grid();
