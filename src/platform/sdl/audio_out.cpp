@@ -66,7 +66,7 @@ class SdlWaveOut final : public WaveOut {
 
   int32_t Open(int32_t device_id, const WaveFormat& f) override {
     if (!AudioReady()) return kWaveNoDriver;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (stream_open_) return kWaveAllocated;
     if ((f.bits != 8 && f.bits != 16) || f.channels == 0 || f.channels > 8 || f.rate == 0) return kWaveBadFormat;
     std::string name;
@@ -78,7 +78,7 @@ class SdlWaveOut final : public WaveOut {
         (name != dev_name_ || f.rate != format_.rate || f.bits != format_.bits || f.channels != format_.channels))
       RetireDevice();
     if (!dev_) {
-      int32_t r = OpenDevice(name, f);
+      int32_t r = OpenDevice(lock, name, f);
       if (r != kWaveOk) return r;
     }
     stream_open_ = true;
@@ -89,7 +89,7 @@ class SdlWaveOut final : public WaveOut {
   // then waits for the first sound instead of costing a close.
   bool Probe() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!dev_ && OpenDevice("", WaveFormat{}) != kWaveOk) return false;
+    if (!dev_ && OpenDevice(lock, "", WaveFormat{}) != kWaveOk) return false;
     if (IdleMs() == 0)
       CloseNow(lock);
     else
@@ -168,12 +168,6 @@ class SdlWaveOut final : public WaveOut {
     std::unique_lock<std::mutex> lock(mutex_);
     stream_open_ = false;
     CloseNow(lock);
-    closed_.wait(lock, [this] { return closing_now_ == 0; });
-    std::vector<Device*> old = std::exchange(retired_, {});
-    for (Device* d : old) {
-      SDL_CloseAudioDevice(d->id);
-      delete d;
-    }
   }
 
  private:
@@ -192,8 +186,17 @@ class SdlWaveOut final : public WaveOut {
     return n ? n : "";
   }
 
-  // With mutex_ held.
-  int32_t OpenDevice(const std::string& name, const WaveFormat& f) {
+  // With mutex_ held (by lock). Drivers of one device only (dummy, disk)
+  // open no second one while the old is still closing: then the old goes
+  // first, and this open waits for it.
+  int32_t OpenDevice(std::unique_lock<std::mutex>& lock, const std::string& name, const WaveFormat& f) {
+    int32_t r = TryOpenDevice(name, f);
+    if (r == kWaveOk || (retired_.empty() && closing_now_ == 0)) return r;
+    CloseRetired(lock);
+    return TryOpenDevice(name, f);
+  }
+
+  int32_t TryOpenDevice(const std::string& name, const WaveFormat& f) {
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(f.rate);
     want.format = f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -265,6 +268,10 @@ class SdlWaveOut final : public WaveOut {
   // returns.
   void CloseNow(std::unique_lock<std::mutex>& lock) {
     RetireDevice();
+    CloseRetired(lock);
+  }
+
+  void CloseRetired(std::unique_lock<std::mutex>& lock) {
     closed_.wait(lock, [this] { return closing_now_ == 0; });
     std::vector<Device*> old = std::exchange(retired_, {});
     for (Device* d : old) {
