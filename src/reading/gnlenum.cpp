@@ -19,41 +19,33 @@ const char* const kTens[10] = {"",          "",         "vinte",   "trinta",  "q
 const char* const kHundreds[10] = {"cem",        "cento",      "duzentos",   "trezentos",  "quatrocentos",
                                    "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
 // Highest group first; the units group has none. Code page 1252.
-const char* const kScaleOne[5] = {"trilh\xe3o ", "bilh\xe3o ", "milh\xe3o ", "mil ", ""};
-const char* const kScaleMany[5] = {
-    "trilh\xf5"
-    "es ",
-    "bilh\xf5"
-    "es ",
-    "milh\xf5"
-    "es ",
-    "mil ", ""};
+const char* const kScaleOne[5] = {"trilhão "_cp, "bilhão "_cp, "milhão "_cp, "mil ", ""};
+const char* const kScaleMany[5] = {"trilhões "_cp, "bilhões "_cp, "milhões "_cp, "mil ", ""};
 
 // Ordinal words, masculine; the feminine ends in a. Code page 1252.
 const char* const kOrdinalUnits[10] = {"",       "primeiro", "segundo",   "terceiro", "quarto",
-                                       "quinto", "sexto",    "s\xe9timo", "oitavo",   "nono"};
+                                       "quinto", "sexto",    "sétimo"_cp, "oitavo",   "nono"};
 const char* const kOrdinalTens[10] = {"",
-                                      "d\xe9"
-                                      "cimo",
-                                      "vig\xe9simo",
-                                      "trig\xe9simo",
-                                      "quadrag\xe9simo",
-                                      "quinquag\xe9simo",
-                                      "sexag\xe9simo",
-                                      "septuag\xe9simo",
-                                      "octog\xe9simo",
-                                      "nonag\xe9simo"};
+                                      "décimo"_cp,
+                                      "vigésimo"_cp,
+                                      "trigésimo"_cp,
+                                      "quadragésimo"_cp,
+                                      "quinquagésimo"_cp,
+                                      "sexagésimo"_cp,
+                                      "septuagésimo"_cp,
+                                      "octogésimo"_cp,
+                                      "nonagésimo"_cp};
 const char* const kOrdinalHundreds[10] = {"",
-                                          "cent\xe9simo",
-                                          "ducent\xe9simo",
-                                          "trecent\xe9simo",
-                                          "quadringent\xe9simo",
-                                          "quingent\xe9simo",
-                                          "sexcent\xe9simo",
-                                          "septingent\xe9simo",
-                                          "octingent\xe9simo",
-                                          "noningent\xe9simo"};
-const char* const kOrdinalThousand = "mil\xe9simo";
+                                          "centésimo"_cp,
+                                          "ducentésimo"_cp,
+                                          "trecentésimo"_cp,
+                                          "quadringentésimo"_cp,
+                                          "quingentésimo"_cp,
+                                          "sexcentésimo"_cp,
+                                          "septingentésimo"_cp,
+                                          "octingentésimo"_cp,
+                                          "noningentésimo"_cp};
+const char* const kOrdinalThousand = "milésimo"_cp;
 
 constexpr uint32_t kHeader = platform::kWaveHeaderSize;
 
@@ -184,8 +176,8 @@ std::string ClipName(const std::string& word) {
   if (!ordinal.empty()) return ordinal + ".wav";
   std::string w = word;
   for (char& c : w) {
-    if (c == '\xe3') c = 'a';
-    if (c == '\xf5') c = 'o';
+    if (c == U'ã'_cp) c = 'a';
+    if (c == U'õ'_cp) c = 'o';
   }
   if (w == "dezessete") w = "dezeset";
   std::string name = ("_" + w).substr(0, 8);
