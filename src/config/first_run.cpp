@@ -48,7 +48,7 @@ std::string CreateDefaultConfig() {
   if (system.empty() || !platform::ReadRegularFile(source, &text) || !platform::MakeDirectories(system)) return "";
   std::string target = system + "GARNEL.INI";
   if (!platform::WriteFileAtomic(target, PointAtDataRoot(text, root))) return "";
-  std::fprintf(stderr, "GARNEL.INI padr\xC3\xA3o criado em %s (dados em %s)\n", target.c_str(), root.c_str());
+  std::fprintf(stderr, "GARNEL.INI padrão criado em %s (dados em %s)\n", target.c_str(), root.c_str());
   return target;
 }
 

@@ -12,6 +12,7 @@
 #include "grid/grades.h"
 #include "grid/gridview.h"
 #include "grid/notation.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -81,7 +82,7 @@ void RestoreGrids() {
   } else {
     grid.saving = false;  // saving now would overwrite what could not be read
   }
-  gnwin::SpeakText("As grades guardadas n\xE3o puderam ser lidas");
+  gnwin::SpeakText("As grades guardadas não puderam ser lidas"_cp);
 }
 
 void ExportGrid() {

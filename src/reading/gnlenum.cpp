@@ -143,8 +143,8 @@ std::string ClipName(const std::string& word) {
   if (!ordinal.empty()) return ordinal + ".wav";
   std::string w = word;
   for (char& c : w) {
-    if (c == '\xe3') c = 'a';
-    if (c == '\xf5') c = 'o';
+    if (c == U'ã'_cp) c = 'a';
+    if (c == U'õ'_cp) c = 'o';
   }
   if (w == "dezessete") w = "dezeset";
   std::string name = ("_" + w).substr(0, 8);

@@ -7,6 +7,7 @@
 
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
+#include "platform/cp1252.h"
 #include "speech/clips.h"
 #include "speech/speech.h"
 #include "router/gnwin.h"
@@ -43,8 +44,8 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(uint8_t c) {
   // À Á Â Ã Ç É Ê Í Ñ Ó Ô Õ Ú and their small forms, in code page 1252.
   static const std::string kAccented =
-      "\xC0\xC1\xC2\xC3\xC7\xC9\xCA\xCD\xD1\xD3\xD4\xD5\xDA"
-      "\xE0\xE1\xE2\xE3\xE7\xE9\xEA\xED\xF1\xF3\xF4\xF5\xFA";
+      "ÀÁÂÃÇÉÊÍÑÓÔÕÚ"_cp
+      "àáâãçéêíñóôõú"_cp;
   return IsAsciiLetter(c) || IsDigit(c) || kAccented.find(static_cast<char>(c)) != std::string::npos;
 }
 bool IsConsonant(uint8_t c) {

@@ -5,16 +5,13 @@
 namespace numwords {
 namespace {
 
-// Written once in UTF-8; a spelling the clips share with the text is given once.
+// A spelling the clips share with the text is given once.
 struct Row {
   const char* text;
   const char* clip = nullptr;
 };
 
-Word Make(const Row& r) {
-  std::string text = platform::Utf8ToCp1252(r.text);
-  return {text, r.clip ? platform::Utf8ToCp1252(r.clip) : text};
-}
+Word Make(const Row& r) { return {r.text, r.clip ? r.clip : r.text}; }
 
 template <size_t N>
 void Fill(Word (&out)[N], const Row (&rows)[N]) {
@@ -22,35 +19,35 @@ void Fill(Word (&out)[N], const Row (&rows)[N]) {
 }
 
 Table Build() {
-  static const Row kUnits[10] = {{"zero"}, {"um"},    {"dois"}, {"três", "tres"}, {"quatro"},
+  static const Row kUnits[10] = {{"zero"}, {"um"},    {"dois"}, {"três"_cp, "tres"}, {"quatro"},
                                  {"cinco"}, {"seis"}, {"sete"}, {"oito"},         {"nove"}};
   static const Row kTeens[10] = {{"dez"},    {"onze"},      {"doze"},      {"treze"},   {"quatorze"},
                                  {"quinze"}, {"dezesseis"}, {"dezessete"}, {"dezoito"}, {"dezenove"}};
   static const Row kTens[10] = {{""},         {""},         {"vinte"},   {"trinta"},  {"quarenta"},
-                                {"cinqüenta", "cinquenta"}, {"sessenta"}, {"setenta"}, {"oitenta"}, {"noventa"}};
+                                {"cinqüenta"_cp, "cinquenta"}, {"sessenta"}, {"setenta"}, {"oitenta"}, {"noventa"}};
   static const Row kHundreds[10] = {{"cem"},        {"cento"},      {"duzentos"},   {"trezentos"},  {"quatrocentos"},
                                     {"quinhentos"}, {"seiscentos"}, {"setecentos"}, {"oitocentos"}, {"novecentos"}};
-  static const Row kScaleOne[4] = {{"trilhão "}, {"bilhão "}, {"milhão "}, {"mil "}};
-  static const Row kScaleMany[4] = {{"trilhões "}, {"bilhões "}, {"milhões "}, {"mil "}};
+  static const Row kScaleOne[4] = {{"trilhão "_cp}, {"bilhão "_cp}, {"milhão "_cp}, {"mil "}};
+  static const Row kScaleMany[4] = {{"trilhões "_cp}, {"bilhões "_cp}, {"milhões "_cp}, {"mil "}};
   static const Row kOrdinalUnits[10] = {{""},      {"primeiro"}, {"segundo"}, {"terceiro"}, {"quarto"},
-                                        {"quinto"}, {"sexto"},   {"sétimo"},  {"oitavo"},   {"nono"}};
-  static const Row kOrdinalTens[10] = {{""},           {"décimo"},      {"vigésimo"},   {"trigésimo"},
-                                       {"quadragésimo"}, {"quinquagésimo"}, {"sexagésimo"}, {"septuagésimo"},
-                                       {"octogésimo"},   {"nonagésimo"}};
+                                        {"quinto"}, {"sexto"},   {"sétimo"_cp},  {"oitavo"},   {"nono"}};
+  static const Row kOrdinalTens[10] = {{""},           {"décimo"_cp},      {"vigésimo"_cp},   {"trigésimo"_cp},
+                                       {"quadragésimo"_cp}, {"quinquagésimo"_cp}, {"sexagésimo"_cp}, {"septuagésimo"_cp},
+                                       {"octogésimo"_cp},   {"nonagésimo"_cp}};
   static const Row kOrdinalHundreds[10] = {{""},
-                                           {"centésimo"},
-                                           {"ducentésimo"},
-                                           {"trecentésimo"},
-                                           {"quadringentésimo"},
-                                           {"quingentésimo"},
-                                           {"sexcentésimo"},
-                                           {"septingentésimo"},
-                                           {"octingentésimo"},
-                                           {"noningentésimo"}};
+                                           {"centésimo"_cp},
+                                           {"ducentésimo"_cp},
+                                           {"trecentésimo"_cp},
+                                           {"quadringentésimo"_cp},
+                                           {"quingentésimo"_cp},
+                                           {"sexcentésimo"_cp},
+                                           {"septingentésimo"_cp},
+                                           {"octingentésimo"_cp},
+                                           {"noningentésimo"_cp}};
   static const Row kMonths[13] = {{""},
                                   {"janeiro", "Janeiro"},
                                   {"fevereiro", "Fevereiro"},
-                                  {"março", "Marco"},
+                                  {"março"_cp, "Marco"},
                                   {"abril", "Abril"},
                                   {"maio", "Maio"},
                                   {"junho", "Junho"},
@@ -70,7 +67,7 @@ Table Build() {
   Fill(t.ordinal_units, kOrdinalUnits);
   Fill(t.ordinal_tens, kOrdinalTens);
   Fill(t.ordinal_hundreds, kOrdinalHundreds);
-  t.ordinal_thousand = Make({"milésimo"});
+  t.ordinal_thousand = Make({"milésimo"_cp});
   Fill(t.months, kMonths);
   return t;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "zorna/numwords.h"
 #include "zorna/textos.h"
 
@@ -25,10 +26,10 @@ enum : uint8_t { kLetter = 1, kConsonant = 2, kKept = 4, kDigit = 8 };
 
 std::array<uint8_t, 256> BuildClasses() {
   std::array<uint8_t, 256> t{};
-  std::string letters = Cp("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
+  std::string letters = "ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü"_cp;
   for (int c = 'A'; c <= 'Z'; ++c) letters += static_cast<char>(c), letters += static_cast<char>(c + 32);
   for (unsigned char c : letters) t[c] |= kLetter;
-  std::string consonants = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyz" + Cp("ÇÑçñ");
+  std::string consonants = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyzÇÑçñ"_cp;
   for (unsigned char c : consonants) t[c] |= kConsonant;
   for (unsigned char c : std::string(" !(),.:;?")) t[c] |= kKept;
   for (int c = '0'; c <= '9'; ++c) t[c] |= kDigit;
@@ -277,10 +278,8 @@ void ReadUnit(const std::string& t, size_t* pos, bool one, std::string* out) {
       {"g", "grama", "gramas"},
       {"ml", "mililitro", "mililitros"},
       {"l", "litro", "litros"},
-      {"\xb0"
-       "C",
-       "grau Celsius", "graus Celsius"},
-      {"\xb0", "grau", "graus"},
+      {"°C"_cp, "grau Celsius", "graus Celsius"},
+      {"°"_cp, "grau", "graus"},
   };
   size_t p = *pos;
   if (At(t, p) == ' ') ++p;
@@ -335,8 +334,7 @@ bool ReadMoney(const std::string& t, size_t* pos, std::string* out) {
   std::string w;
   if (whole > 0 || cents <= 0) {
     w = CardinalWords(whole);
-    bool of =
-        w.size() > 3 && (w.compare(w.size() - 3, 3, Cp("ão ")) == 0 || w.compare(w.size() - 4, 4, Cp("ões ")) == 0);
+    bool of = w.size() > 3 && (w.compare(w.size() - 3, 3, "ão "_cp) == 0 || w.compare(w.size() - 4, 4, "ões "_cp) == 0);
     while (!w.empty() && w.back() == ' ') w.pop_back();
     w += whole == 1 ? " real" : of ? " de reais" : " reais";
   }
@@ -530,7 +528,7 @@ std::string ReadNumberIn(const std::string& text, size_t* pos, DashFreeRun* run)
   }
   if (dash) {
     std::string out;
-    for (size_t k = *pos; k < end; ++k) out += text[k - 1] == '-' ? Cp(" traço") : " " + W().units[text[k - 1] - '0'].text;
+    for (size_t k = *pos; k < end; ++k) out += text[k - 1] == '-' ? " traço"_cp : " " + W().units[text[k - 1] - '0'].text;
     *pos = end;
     return out;
   }
@@ -545,8 +543,8 @@ std::string ReadNumberIn(const std::string& text, size_t* pos, DashFreeRun* run)
     *pos += len;
     return OrdinalWords(value, g) + tail;
   };
-  if (c == '\xba') return ordinal(Gender::kMasculine, 1, "");
-  if (c == '\xaa') return ordinal(Gender::kFeminine, 1, "");
+  if (c == U'º'_cp) return ordinal(Gender::kMasculine, 1, "");
+  if (c == U'ª'_cp) return ordinal(Gender::kFeminine, 1, "");
   if (c == 'o' && n1 == '.') return ordinal(Gender::kMasculine, 2, "");
   if (c == 'a' && n1 == '.') return ordinal(Gender::kFeminine, 2, "");
   if (c == 'o' && n1 == 's' && n2 == '.') return ordinal(Gender::kMasculine, 3, "s");
@@ -589,15 +587,15 @@ std::string NormalizeText(const std::string& text) {
       bool one = first == "um" && pos == start + 1;
       out += first + " ";
       while (n - pos + 1 >= 2 && (At(text, pos) == ',' || At(text, pos) == '.') && IsDigit(At(text, pos + 1))) {
-        out += At(text, pos) == ',' ? Cp("vírgula ") : "ponto ";
+        out += At(text, pos) == ',' ? "vírgula "_cp : "ponto ";
         ++pos;
         out += ReadNumberIn(text, &pos, &run) + " ";
         one = false;
       }
       ReadUnit(text, &pos, one, &out);
     } else if ((c == 'n' || c == 'N') && !Is(At(text, pos - 1), kLetter) &&
-               (At(text, pos + 1) == '\xba' || At(text, pos + 1) == '\xb0')) {
-      out += Cp("número ");
+               (At(text, pos + 1) == U'º'_cp || At(text, pos + 1) == U'°'_cp)) {
+      out += "número "_cp;
       pos += 2;
     } else if (Is(c, kLetter)) {
       std::string w = ReadWord(text, &pos);
