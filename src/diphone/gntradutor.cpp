@@ -327,7 +327,7 @@ bool LoadLetterRules(const std::string& path) {
   State& s = TheRules();
   for (auto& chain : s.chains) chain.clear();
   s.exceptions.clear();
-  std::FILE* f = platform::OpenRegularFile(path);
+  std::FILE* f = platform::OpenRegularFile(path, platform::kMaxTextData);
   if (!f) return false;
   std::string line;
   while (ReadLine(f, &line, 4096)) {
@@ -345,7 +345,7 @@ bool LoadLetterRules(const std::string& path) {
 bool LoadWordExceptions(const std::string& path) {
   State& s = TheRules();
   s.exceptions.clear();
-  std::FILE* f = platform::OpenRegularFile(path);
+  std::FILE* f = platform::OpenRegularFile(path, platform::kMaxTextData);
   if (!f) return false;
   std::string line;
   while (s.exceptions.size() < kMaxExceptions && ReadLine(f, &line, kWordMax)) {
@@ -377,6 +377,8 @@ size_t RuleCount() {
 size_t ExceptionCount() { return TheRules().exceptions.size(); }
 
 // ---- the steps ----
+
+const char* FoldOf(uint8_t byte) { return kFoldTable[byte]; }
 
 std::string NormaliseLetters(const std::string& text) {
   std::string out;

@@ -71,7 +71,7 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
   std::string path = ProfilePath(file);
   std::string result = def;
   std::string bytes;
-  if (ReadRegularFile(path, &bytes)) {
+  if (ReadRegularFile(path, &bytes, kMaxSettingsFile)) {
     std::istringstream in(bytes);
     std::string line;
     bool in_section = false;

@@ -40,7 +40,7 @@ const char* const kDtmfKeys = "0123456789#X";
 // Empty when missing or not a regular file.
 std::string ReadWhole(const std::string& path) {
   std::string bytes;
-  platform::ReadRegularFile(path, &bytes);
+  platform::ReadRegularFile(path, &bytes, platform::kMaxSoundFile);
   return bytes;
 }
 
