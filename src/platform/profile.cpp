@@ -86,7 +86,8 @@ std::string Folded(const std::string& name) {
 
 // Bytes no text file holds: an editor's UTF-16, or a file that is no text at all.
 std::string TextProblem(const std::string& bytes) {
-  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+  auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
     return "está em UTF-16; grave-o em UTF-8"_cp;
   for (unsigned char c : bytes)
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A)
