@@ -60,9 +60,9 @@ void SayDirectly(const std::string& text) {
   const std::string& path = gnsint::MissingPath();
   std::string missing = path.empty() ? "" : ReallyMissing(path);
   bool folder = !path.empty() && (path.back() == '/' || missing != path);
-  std::vector<std::string> lines = {"Erro de inicializa\xe7\xe3o: " + std::to_string(err),
+  std::vector<std::string> lines = {"Erro de inicialização: "_cp + std::to_string(err),
                                     "Banco de dados de voz: " + gnsint::VoiceDatabase()};
-  std::string said = "Erro de inicializa\xe7\xe3o.";
+  std::string said = "Erro de inicialização."_cp;
   if (!missing.empty()) {
     std::string what = (folder ? "Falta a pasta " : "Falta o arquivo ") + missing;
     lines.push_back(what);
@@ -106,6 +106,10 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
+  // Standard error has the reason; the user hears which file.
+  if (std::string unreadable = gnconfig::UnreadableConfigFile(); !unreadable.empty())
+    SpeakText("O arquivo de configuração "_cp + unreadable.substr(unreadable.rfind('/') + 1) +
+              " não pode ser lido; valem os valores padrão"_cp);
   Clips().caller = clip_dir.empty() ? "" : LocalDirectory(clip_dir);
   // Only the system directory's file, without the @ expansion; an empty
   // value is taken as missing.
