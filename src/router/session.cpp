@@ -19,6 +19,9 @@
 #include "speech/speech.h"
 #include "router/gnwin.h"
 #include "voices/gnsapi.h"
+#include "zorna/uttsNormaliza.h"
+#include "zorna/uttsZorna.h"
+#include "zorna/zornafront.h"
 
 namespace gnwin {
 namespace {
@@ -106,6 +109,9 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
+  // The diphone voice reads abbreviations from the engine's table.
+  zorna::LoadZornaSettings();
+  zorna::LoadAbbreviations(zorna::ZornaLocalPath(zorna::ZornaFrontSettings().abbreviations));
   Clips().caller = clip_dir.empty() ? "" : LocalDirectory(clip_dir);
   // Only the system directory's file, without the @ expansion; an empty
   // value is taken as missing.
@@ -116,6 +122,7 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   Clips().letters = Clips().special;
   ApplySpeed(speed);
   SpeechState& st = Speech();
+  st.punctuation = gnconfig::PunctuationLevel();
   st.engine_open = false;
   gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
   if (e.use_engine) {
