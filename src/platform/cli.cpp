@@ -13,11 +13,11 @@ int BadUsage(const std::string& program, const std::string& message) {
 }
 
 int UnknownOption(const std::string& program, const std::string& option) {
-  return BadUsage(program, "op\xc3\xa7\xc3\xa3o desconhecida: " + option);
+  return BadUsage(program, "opção desconhecida: " + option);
 }
 
 int MissingValue(const std::string& program, const std::string& option) {
-  return BadUsage(program, "a op\xc3\xa7\xc3\xa3o " + option + " precisa de um valor");
+  return BadUsage(program, "a opção " + option + " precisa de um valor");
 }
 
 bool IsOption(const std::string& word) {
@@ -148,10 +148,10 @@ int CommandLine::Read(const std::vector<std::string>& args, std::vector<std::str
       written = a.substr(0, eq);
       bool ambiguous = false;
       o = Long(written, &ambiguous);
-      if (ambiguous) return BadUsage(program_, "a op\xc3\xa7\xc3\xa3o " + written + " \xc3\xa9 amb\xc3\xadgua");
+      if (ambiguous) return BadUsage(program_, "a opção " + written + " é ambígua");
       if (!o) return UnknownOption(program_, written);
       if (o->value.empty() && eq != std::string::npos)
-        return BadUsage(program_, "a op\xc3\xa7\xc3\xa3o " + o->name + " n\xc3\xa3o aceita valor");
+        return BadUsage(program_, "a opção " + o->name + " não aceita valor");
       if (!o->value.empty()) {
         if (eq != std::string::npos)
           value = a.substr(eq + 1);
@@ -208,7 +208,7 @@ std::string CommandLine::Help() const {
   for (const Option& o : options_)
     entry(o.letter, o.name, o.other, o.value, o.help);
   entry('h', "--help", "", "", "mostra esta ajuda e termina");
-  entry(0, "--version", "", "", "mostra a vers\xc3\xa3o e termina");
+  entry(0, "--version", "", "", "mostra a versão e termina");
   return out;
 }
 

@@ -55,7 +55,7 @@ std::string KeyOf(std::string path, RegistryRoot* root) {
 // The file as UTF-8 text: a UTF-16 export is converted, a byte-order mark cut.
 std::string FileText(const std::string& path) {
   std::string raw;
-  if (!ReadRegularFile(path, &raw)) return {};
+  if (!ReadRegularFile(path, &raw, kMaxSettingsFile)) return {};
   if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
     std::string out;
     for (size_t i = 2; i + 1 < raw.size(); i += 2) {
@@ -214,7 +214,7 @@ bool IsMbrolaDatabase(const std::string& path) {
   struct stat st {};
   std::string sys = SystemPath(path);
   if (::stat(sys.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::FILE* f = OpenRegularFile(path);
+  std::FILE* f = OpenRegularFile(path, kMaxVoiceData);
   if (!f) return false;
   char head[6];
   bool ok = std::fread(head, 1, 6, f) == 6 && std::memcmp(head, "MBROLA", 6) == 0;

@@ -40,7 +40,7 @@ const char* const kDtmfKeys = "0123456789#X";
 // Empty when missing or not a regular file.
 std::string ReadWhole(const std::string& path) {
   std::string bytes;
-  platform::ReadRegularFile(path, &bytes);
+  platform::ReadRegularFile(path, &bytes, platform::kMaxSoundFile);
   return bytes;
 }
 
@@ -394,7 +394,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
              char* end = nullptr;
              long n = std::strtol(jobs.c_str(), &end, 10);
              if (jobs.empty() || *end || n < 1 || n > 256)
-               return "--jobs precisa de um n\xc3\xbamero de 1 a 256, n\xc3\xa3o " + jobs;
+               return "--jobs precisa de um número de 1 a 256, não " + jobs;
              o.workers = static_cast<int>(n);
              return std::string();
            })
@@ -405,8 +405,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
       .Add("--quiet", "--calado", 'q', "", "sem as linhas de andamento", CL::Flag(&o.quiet));
   if (int rc = cl.Read(args, nullptr); rc >= 0) return rc;
   if (o.source_data.empty()) {
-    return platform::BadUsage(kProgram,
-                              "diga onde est\xc3\xa3o os dados escritos \xc3\xa0 m\xc3\xa3o com --data PASTA");
+    return platform::BadUsage(kProgram, "diga onde estão os dados escritos à mão com --data PASTA");
   }
   Result r = Build(o);
   std::fprintf(r.ok ? stdout : stderr, "garnel voice-build: %s\n", r.message.c_str());

@@ -45,9 +45,9 @@ TEST_F(RegularFiles, OnlyRegularFilesOpenAndNothingBlocks) {
     std::string path = c.name[0] == '/' ? std::string(c.name) : dir_ + "/" + c.name;
     auto start = Clock::now();
     std::string bytes = "left over";
-    EXPECT_EQ(platform::ReadRegularFile(path, &bytes), c.opens) << c.name;
+    EXPECT_EQ(platform::ReadRegularFile(path, &bytes, platform::kMaxTextData), c.opens) << c.name;
     EXPECT_EQ(bytes, c.bytes) << c.name;
-    std::FILE* f = platform::OpenRegularFile(path);
+    std::FILE* f = platform::OpenRegularFile(path, platform::kMaxTextData);
     EXPECT_EQ(f != nullptr, c.opens) << c.name;
     if (f) {
       char got[8] = {};
@@ -56,6 +56,33 @@ TEST_F(RegularFiles, OnlyRegularFilesOpenAndNothingBlocks) {
       std::fclose(f);
     }
     EXPECT_LT(SecondsSince(start), 1.0) << c.name << " held the reader";
+  }
+}
+
+// A file over its limit is refused before a byte of it is read: a sparse
+// file of gigabytes answers at once.
+TEST_F(RegularFiles, AFileOverItsLimitIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    uint64_t size, limit;
+    bool opens;
+  };
+  const Case kCases[] = {{"at_the_limit", 4096, 4096, true},
+                         {"one_byte_over", 4097, 4096, false},
+                         {"grids_of_3_gb", uint64_t{3} << 30, platform::kMaxGridsFile, false},
+                         {"settings_of_1_gb", uint64_t{1} << 30, platform::kMaxSettingsFile, false}};
+  for (const Case& c : kCases) {
+    std::string path = dir_ + "/" + c.name;
+    testsupport::WriteFile(path, "");
+    fs::resize_file(path, c.size);
+    auto start = Clock::now();
+    std::string bytes;
+    EXPECT_EQ(platform::ReadRegularFile(path, &bytes, c.limit), c.opens) << c.name;
+    EXPECT_EQ(bytes.size(), c.opens ? c.size : 0u) << c.name;
+    std::FILE* f = platform::OpenRegularFile(path, c.limit);
+    EXPECT_EQ(f != nullptr, c.opens) << c.name;
+    if (f) std::fclose(f);
+    EXPECT_LT(SecondsSince(start), 1.0) << c.name << " was read";
   }
 }
 

@@ -23,7 +23,9 @@ platform::CommandLine Line(platform::Options* opts) {
   CL cl("tavrim18", "tavrim18 [OPÇÕES]",
         "A grade de números falada: seis grades de 5 linhas por 10 colunas, cada célula falada quando o cursor "
         "chega a ela. Enquanto se digita um valor, Ctrl+Alt+F9 (ou Ctrl+Shift+F9) revisa a tela por linha, "
-        "palavra, caractere e campo.\n"
+        "palavra, caractere e campo; na revisão, F2 diz as cores, F3 e Ctrl+F3 vão à próxima e à anterior "
+        "mudança de cor, F4 procura sem maiúsculas nem acentos e F7 soletra pelo nome fonético. Ctrl+N diz de novo "
+        "o último texto falado (na grade, na digitação e na revisão).\n"
         "Para sair: Alt+F4, na janela e no terminal; ou Ctrl+Pause (Ctrl+Break).");
   cl.Add("--window", "--janela", 0, "", "só a janela (precisa de uma tela gráfica)", show(platform::Display::Window))
       .Add("--terminal", "", 0, "",

@@ -389,7 +389,7 @@ bool ReadHeader(const std::string& path, std::string* why) {
     *why = "a base de dados do MBROLA não foi achada: " + path;
     return false;
   }
-  std::FILE* f = OpenRegularFile(path);
+  std::FILE* f = OpenRegularFile(path, kMaxVoiceData);
   if (!f) {
     *why = "a base de dados do MBROLA não pode ser lida: " + path;
     return false;
