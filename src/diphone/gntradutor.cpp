@@ -378,6 +378,8 @@ size_t ExceptionCount() { return TheRules().exceptions.size(); }
 
 // ---- the steps ----
 
+const char* FoldOf(uint8_t byte) { return kFoldTable[byte]; }
+
 std::string NormaliseLetters(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);

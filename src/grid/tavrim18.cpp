@@ -198,6 +198,9 @@ void Dispatch(uint8_t b) {
     case key::kCtrlL:
       gnwin::SpeakText("Linha " + std::to_string(grid.row));
       break;
+    case key::kCtrlN:
+      gnwin::SayAgain();
+      break;
     case key::kEnter:
       EnterValue();
       break;
