@@ -1,6 +1,11 @@
 // A failure said aloud before anything else could start (no display and no
 // terminal): espeak-ng straight to the sound device, without the session.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 
 #include "platform/backend.h"
 #include "platform/cp1252.h"
@@ -11,8 +16,9 @@
 
 namespace platform {
 
-void SpeakFailure(const std::string& utf8) {
-  TraceQuoted("say", Utf8ToCp1252(utf8));
+namespace {
+
+void SayAloud(const std::string& utf8) {
   std::vector<SpeechAudio> audio;
   std::string error;
   if (!EspeakSynthesizeAll("pt-br", {{utf8}}, 1, &audio, &error) || audio.empty() || !audio[0].ok ||
@@ -42,6 +48,28 @@ void SpeakFailure(const std::string& utf8) {
   out.Reset();
   out.Unprepare(&block);
   out.Close();
+}
+
+}  // namespace
+
+void SpeakFailure(const std::string& utf8) {
+  TraceQuoted("say", Utf8ToCp1252(utf8));
+  // The message is on standard error already: the program ends at once and
+  // gives the shell back, while a child of its own says it aloud.
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid > 0) return;
+  if (pid == 0) {
+    // Away from the terminal: its closing or the shell's end must not cut it.
+    setsid();
+    std::signal(SIGHUP, SIG_IGN);
+    TraceClose();
+    int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (int fd = 0; fd <= 2 && null >= 0; ++fd) dup2(null, fd);
+    SayAloud(utf8);
+    _exit(0);
+  }
+  SayAloud(utf8);
 }
 
 }  // namespace platform
