@@ -13,6 +13,9 @@ struct SpeechState {
   int32_t engine_type = 4;
   bool engine_pending = true;
   bool stop_requested = false;
+  // Which marks are said (PONTUACAO): every one, only those inside a
+  // sentence, or none; a mark not said still gives its pause.
+  int32_t punctuation = 2;
   bool collect_mode = false;
   std::string collected;
   std::string phonemes;
