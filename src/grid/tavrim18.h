@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "grid/amounts.h"
+#include "grid/history.h"
+
 namespace tavrim18 {
 
 constexpr int32_t EMPTY_CELL = -1234567;
@@ -18,6 +21,9 @@ struct GridState {
   bool save_failure_said = false;  // the last save failed and the user heard it
   bool view = false;               // MOSTRARGRADE: the grid drawn as a table
   std::string status;              // what the view's status line shows
+  Notation notation;               // CASASDECIMAIS, DINHEIRO
+  History history[kGrids];         // what undo takes back, per grid
+  bool after_zero = false;         // the byte before was the 0 of an extended key
 };
 
 GridState& Grid();

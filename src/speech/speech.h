@@ -18,6 +18,7 @@ struct SpeechState {
   std::string collected;
   std::string phonemes;
   bool echo = true;  // echo of typed characters in line input
+  int32_t speed = 3;  // the session's speed, 1-5, as it last started
 };
 
 SpeechState& Speech();
