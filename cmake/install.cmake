@@ -2,6 +2,43 @@
 # build in share/garnel/ (with the default GARNEL.INI, which a first run
 # copies to the user's configuration), man pages, a desktop entry, an icon.
 include(GNUInstallDirs)
+set(GARNEL_INSTALL_FOLDERS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/garnel ${CMAKE_INSTALL_MANDIR}/man1
+    ${CMAKE_INSTALL_MANDIR}/en/man1 ${CMAKE_INSTALL_DATADIR}/applications
+    ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Before anything is written: the folders this install is about to create
+# go into the build's list, so that uninstalling removes those and no
+# folder that was there before (a prefix's bin/ or share/man/).
+install(CODE "
+  set(_folders \"${CMAKE_BINARY_DIR}/install_folders.txt\")
+  set(_created \"\")
+  if(EXISTS \"\${_folders}\")
+    file(STRINGS \"\${_folders}\" _before ENCODING UTF-8)
+    foreach(_d IN LISTS _before)
+      if(IS_DIRECTORY \"\${_d}\")
+        list(APPEND _created \"\${_d}\")
+      endif()
+    endforeach()
+  endif()
+  set(_top \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  foreach(_rel ${GARNEL_INSTALL_FOLDERS})
+    if(IS_ABSOLUTE \"\${_rel}\")
+      set(_d \"\$ENV{DESTDIR}\${_rel}\")
+    else()
+      set(_d \"\${_top}/\${_rel}\")
+    endif()
+    while(NOT EXISTS \"\${_d}\" AND NOT IS_SYMLINK \"\${_d}\")
+      list(APPEND _created \"\${_d}\")
+      get_filename_component(_up \"\${_d}\" DIRECTORY)
+      if(_up STREQUAL _d)
+        break()
+      endif()
+      set(_d \"\${_up}\")
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES _created)
+  string(REPLACE \";\" \"\\n\" _text \"\${_created}\")
+  file(WRITE \"\${_folders}\" \"\${_text}\\n\")
+")
 install(TARGETS tavrim18 garnel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${GARNEL_DATA_ROOT}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/garnel
         PATTERN ".voicebuild-stamp" EXCLUDE)
@@ -15,7 +52,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/tavrim18.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # cmake --build build --target uninstall: removes what the last install
-# wrote, and the folders of ours it leaves empty.
+# wrote, and the folders it created that are left empty.
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -DFOLDERS=${CMAKE_BINARY_DIR}/install_folders.txt -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
   VERBATIM)

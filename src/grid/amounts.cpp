@@ -4,6 +4,7 @@
 
 #include "config/gnconfig.h"
 #include "grid/tavrim18.h"
+#include "platform/cp1252.h"
 
 namespace tavrim18 {
 namespace {
@@ -80,7 +81,7 @@ std::string SpokenValue(int64_t value, const Notation& n, bool grouped) {
   if (n.places <= 0) return grouped ? (value < 0 ? "-" : "") + Grouped(Magnitude(value)) : std::to_string(value);
   uint64_t m = Magnitude(value), s = Scale(n.places);
   std::string said = (value < 0 ? "-" : "") + Grouped(m / s);
-  if (m % s != 0) said += " v\xEDrgula " + SpokenDecimals(Padded(m % s, n.places));
+  if (m % s != 0) said += " vírgula "_cp + SpokenDecimals(Padded(m % s, n.places));
   return said;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "grid/grades.h"
 #include "grid/gridview.h"
 #include "grid/notation.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -57,47 +59,84 @@ std::string Stamp(bool with_time) {
   return buf;
 }
 
-// After every change, when saving is on. A failure is said once, so the user
-// knows the grids are no longer kept, without hearing it at every key.
+// A saved file that cannot be read is set aside under a dated name, never
+// overwritten; false when it cannot be moved.
+bool SetAside(const std::string& path) {
+  std::string aside = path + ".danificado-" + Stamp(true);
+  if (!platform::RenameFile(path, aside)) return false;
+  platform::TraceQuoted("grids set aside", aside);
+  return true;
+}
+
+// What the file holds now, taken into the cells not changed here since the
+// last save. False when nothing was saved yet or the file was damaged (and
+// set aside: *failed when it could not be).
+bool TakeSavedGrids(const std::string& path, bool* failed) {
+  *failed = false;
+  if (!platform::PathExists(path)) return false;
+  Cells saved;
+  std::string text;
+  if (!platform::ReadRegularFile(path, &text, platform::kMaxGridsFile) || !ReadSavedGrids(text, saved)) {
+    *failed = !SetAside(path);
+    return false;
+  }
+  for (int g = 0; g < kGrids; ++g)
+    for (int c = 0; c < kCells; ++c)
+      if (!grid.changed[g][c]) grid.cells[g][c] = saved[g][c];
+  return true;
+}
+
+void MarkChanged(int g, int c) { grid.changed[g][c] = true; }
+
+// After every change, when saving is on. Any number of programs may save
+// into the one folder: under a lock beside the file, each reads what the
+// others saved, puts its own changes over it and writes the whole. A
+// failure is said once, so the user knows the grids are no longer kept,
+// without hearing it at every key.
 void SaveGrids() {
   if (!grid.saving) return;
   std::string path = SavedGridsPath();
-  bool ok =
-      platform::MakeDirectories(platform::UserDataDir()) && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
+  bool ok = platform::MakeDirectories(platform::UserDataDir());
+  if (ok) {
+    platform::FileLock lock(path + ".lock");
+    bool failed = false;
+    ok = lock.Held();
+    if (ok) TakeSavedGrids(path, &failed);
+    ok = ok && !failed && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
+  }
+  if (ok) std::memset(grid.changed, 0, sizeof grid.changed);
   platform::TraceQuoted(ok ? "grids saved" : "grids not saved", path);
   if (!ok && !grid.save_failure_said) gnwin::SpeakText("Erro ao guardar as grades");
   grid.save_failure_said = !ok;
 }
 
-// At start, when saving is on: a file that cannot be read is set aside
-// under a dated name, never overwritten.
+// At start, when saving is on. Nothing saved yet: the first change writes
+// the file. Anything else in its place (a folder, a FIFO) counts as damaged.
 void RestoreGrids() {
   std::string path = SavedGridsPath();
-  // Nothing saved yet: the first change writes the file. Anything else in
-  // its place (a folder, a FIFO) counts as damaged.
-  std::string text;
-  if (!platform::IsRegularFile(path) && !platform::PathExists(path)) return;
+  if (!platform::PathExists(path)) return;
   platform::TraceQuoted("grids read", path);
-  if (platform::ReadRegularFile(path, &text) && ReadSavedGrids(text, grid.cells)) {
+  bool failed = false;
+  if (TakeSavedGrids(path, &failed)) {
     gnwin::SpeakText("Grades restauradas");
     return;
   }
-  std::string aside = path + ".danificado-" + Stamp(true);
-  if (platform::RenameFile(path, aside)) {
-    platform::TraceQuoted("grids set aside", aside);
-  } else {
-    grid.saving = false;  // saving now would overwrite what could not be read
-  }
-  gnwin::SpeakText("As grades guardadas n\xE3o puderam ser lidas");
+  if (failed) grid.saving = false;  // saving now would overwrite what could not be read
+  gnwin::SpeakText("As grades guardadas não puderam ser lidas"_cp);
 }
 
+// A name that exists in any form (a link even dangling, a FIFO, a folder)
+// is taken: the export never writes over anything.
 void ExportGrid() {
   std::string dir = platform::UserDocumentsDir();
   std::string name = "tavrim" + std::to_string(grid.grid) + "-" + Stamp(false);
   std::string file = name + ".csv";
-  for (int n = 2; platform::IsRegularFile(dir + file) || platform::IsDirectory(dir + file); ++n)
-    file = name + "-" + std::to_string(n) + ".csv";
-  bool ok = platform::WriteFileAtomic(dir + file, GridCsv(grid.cells[grid.grid - 1], grid.notation.places));
+  platform::NewFile result = platform::NewFile::kNameTaken;
+  for (int n = 2; result == platform::NewFile::kNameTaken; ++n) {
+    result = platform::WriteNewFile(dir + file, GridCsv(grid.cells[grid.grid - 1], grid.notation.places));
+    if (result == platform::NewFile::kNameTaken) file = name + "-" + std::to_string(n) + ".csv";
+  }
+  bool ok = result == platform::NewFile::kWritten;
   platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);
   gnwin::SpeakText(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
 }
@@ -113,6 +152,7 @@ void EnterValue() {
   if (std::optional<int32_t> v = ParseAmount(text, grid.notation.places)) {
     Remember(Change::Entered);
     CurrentCell() = *v;
+    MarkChanged(grid.grid - 1, grid.cell - 1);
     SaveGrids();
     Tell("Ok");
   } else {
@@ -128,7 +168,10 @@ void SelectGrid(uint8_t digit) {
 
 void ClearGrid() {
   Remember(Change::Cleared);
-  for (int32_t& c : grid.cells[grid.grid - 1]) c = EMPTY_CELL;
+  for (int c = 0; c < kCells; ++c) {
+    grid.cells[grid.grid - 1][c] = EMPTY_CELL;
+    MarkChanged(grid.grid - 1, c);
+  }
   SaveGrids();
   Tell("Tavrim limpa");
   gncrt::ClrScr();
@@ -171,14 +214,14 @@ std::string Position() {
 
 // Cells are feminine: "uma célula", "vinte e duas células".
 std::string CellCount(int n) {
-  if (n == 0) return "nenhuma c\xE9lula";
+  if (n == 0) return "nenhuma célula"_cp;
   std::string count = std::to_string(n);
   if ((n % 10 == 1 || n % 10 == 2) && n % 100 / 10 != 1) {
     count = gnlenum::NumberToWords(n);
     size_t at = count.rfind(' ') == std::string::npos ? 0 : count.rfind(' ') + 1;
     count = count.substr(0, at) + (n % 10 == 1 ? "uma" : "duas");
   }
-  return count + (n == 1 ? " c\xE9lula" : " c\xE9lulas");
+  return count + (n == 1 ? " célula"_cp : " células"_cp);
 }
 
 void Remember(Change kind) {
@@ -212,14 +255,16 @@ void Undo() {
   int32_t* cells = grid.cells[grid.grid - 1];
   if (u.kind == Change::Cleared) {
     std::copy(u.before.begin(), u.before.end(), cells);
+    for (int c = 0; c < kCells; ++c) MarkChanged(grid.grid - 1, c);
     SaveGrids();
     Tell("Desfeito: grade limpa");
     return;
   }
   MoveTo((u.cell - 1) / 10 + 1, (u.cell - 1) % 10 + 1);
   cells[u.cell - 1] = u.before[0];
+  MarkChanged(grid.grid - 1, u.cell - 1);
   SaveGrids();
-  Tell(std::string("Desfeito: ") + (u.kind == Change::Entered ? "valor digitado" : "c\xE9lula apagada") + ", " +
+  Tell(std::string("Desfeito: ") + (u.kind == Change::Entered ? "valor digitado" : "célula apagada"_cp) + ", " +
        Position());
 }
 
@@ -262,32 +307,32 @@ void SpokenHelp() {
   std::vector<std::string> lines = {
       "Ajuda das teclas da grade",
       "qualquer tecla interrompe",
-      "setas andam uma c\xE9lula",
+      "setas andam uma célula"_cp,
       "Enter digita um valor",
-      "Backspace apaga a c\xE9lula",
+      "Backspace apaga a célula"_cp,
       "z limpa a grade",
-      "Control Z desfaz a \xFAltima mudan\xE7" "a",
+      "Control Z desfaz a última mudança"_cp,
       "1 a 6 escolhem a grade",
-      "F2 diz onde voc\xEA est\xE1",
+      "F2 diz onde você está"_cp,
       "Control K diz a coluna",
       "Control L diz a linha",
       "F6 soma a linha",
       "F7 soma a coluna",
       "F9 soma a grade",
-      "Control seta esquerda vai \xE0 primeira c\xE9lula da linha",
-      "Control seta direita vai \xE0 \xFAltima c\xE9lula da linha",
-      "Control Home vai \xE0 primeira c\xE9lula da grade",
-      "Control End vai \xE0 \xFAltima c\xE9lula da grade",
+      "Control seta esquerda vai à primeira célula da linha"_cp,
+      "Control seta direita vai à última célula da linha"_cp,
+      "Control Home vai à primeira célula da grade"_cp,
+      "Control End vai à última célula da grade"_cp,
       "F5 lista a grade na tela",
       "F8 ou b dizem a hora",
-      "F3 e F4 convertem pot\xEAncias de dez",
+      "F3 e F4 convertem potências de dez"_cp,
       "Control E exporta a grade para uma planilha",
       "mais e menos mudam a velocidade da fala",
       "F1 esta ajuda",
       platform::InTerminal() ? "Control Q termina o programa" : "Control Pause termina o programa",
   };
   if (grid.notation.places > 0)
-    lines.insert(lines.begin() + 4, "os valores levam v\xEDrgula e at\xE9 " + std::to_string(grid.notation.places) +
+    lines.insert(lines.begin() + 4, "os valores levam vírgula e até "_cp + std::to_string(grid.notation.places) +
                                         (grid.notation.places == 1 ? " casa decimal" : " casas decimais"));
   for (const std::string& line : lines) {
     if (gncrt::KeyPressed()) return;  // the key is the next command
@@ -357,6 +402,9 @@ void Dispatch(uint8_t b) {
     case key::kCtrlL:
       gnwin::SpeakText("Linha " + std::to_string(grid.row));
       break;
+    case key::kCtrlN:
+      gnwin::SayAgain();
+      break;
     case key::kEnter:
       EnterValue();
       break;
@@ -408,6 +456,7 @@ void StartUp() {
   grid.grid = 1;
   for (auto& g : grid.cells)
     for (int32_t& c : g) c = EMPTY_CELL;
+  std::memset(grid.changed, 0, sizeof grid.changed);
   gnwin::SpeakText("Tavrim 18");
   grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
@@ -465,6 +514,7 @@ bool Step() {
   if (b == key::kBackspace) {
     Remember(Change::Erased);
     CurrentCell() = EMPTY_CELL;
+    MarkChanged(grid.grid - 1, grid.cell - 1);
     SaveGrids();
     Tell("Apagado");
   }

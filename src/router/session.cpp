@@ -60,9 +60,9 @@ void SayDirectly(const std::string& text) {
   const std::string& path = gnsint::MissingPath();
   std::string missing = path.empty() ? "" : ReallyMissing(path);
   bool folder = !path.empty() && (path.back() == '/' || missing != path);
-  std::vector<std::string> lines = {"Erro de inicializa\xe7\xe3o: " + std::to_string(err),
+  std::vector<std::string> lines = {"Erro de inicialização: "_cp + std::to_string(err),
                                     "Banco de dados de voz: " + gnsint::VoiceDatabase()};
-  std::string said = "Erro de inicializa\xe7\xe3o.";
+  std::string said = "Erro de inicialização."_cp;
   if (!missing.empty()) {
     std::string what = (folder ? "Falta a pasta " : "Falta o arquivo ") + missing;
     lines.push_back(what);
