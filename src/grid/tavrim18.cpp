@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/gnconfig.h"
+#include "console/braille.h"
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
 #include "grid/grades.h"
@@ -37,10 +38,51 @@ GridState grid;
 
 int32_t& CurrentCell() { return grid.cells[grid.grid - 1][grid.cell - 1]; }
 
+// Said, and shown on the Braille display until the next key.
+void Say(const std::string& text) {
+  gncrt::BrailleMessage(text);
+  gnwin::SpeakText(text);
+}
+
 // Said, and with the grid view also written on its status line.
 void Tell(const std::string& text) {
   grid.status = text;
-  gnwin::SpeakText(text);
+  Say(text);
+}
+
+// The Braille display's line in the grid: the current cell as "L3 C7 42";
+// with the grid view, the row as the view draws it, the cursor on the
+// current cell, so that a routing key can choose a cell of the row.
+gncrt::BrailleLine CellOnBraille() {
+  gncrt::BrailleLine line;
+  line.console = false;
+  // A move past an edge is put back after its buzz; the display shows the
+  // cell the cursor stays on.
+  int32_t row = std::clamp(grid.row, 1, 5), column = std::clamp(grid.column, 1, 10);
+  int32_t v = grid.cells[grid.grid - 1][(row - 1) * 10 + column - 1];
+  if (grid.view) {
+    line.text = std::string(kViewLabelWidth - 1 - std::to_string(row).size(), ' ') + std::to_string(row) + " ";
+    for (int c = 1; c <= 10; ++c) line.text += CellText(grid.cells[grid.grid - 1][(row - 1) * 10 + c - 1]);
+    line.cursor = kViewLabelWidth + column * kViewCellWidth - 1;
+  } else {
+    line.text = "L" + std::to_string(row) + " C" + std::to_string(column) + " " +
+                (v == EMPTY_CELL ? std::string("vazio") : std::to_string(v));
+  }
+  return line;
+}
+
+// A routing key over a cell of the row (grid view): the cursor goes there
+// as if by arrows, with the click and the value.
+void RouteToColumn() {
+  int32_t at = gncrt::TakeBrailleRoute();
+  if (!grid.view || at < kViewLabelWidth) return;
+  int32_t column = (at - kViewLabelWidth) / kViewCellWidth + 1;
+  if (column > 10) return;
+  grid.cell += column - grid.column;
+  grid.column = column;
+  DrawGridView(grid, grid.status);
+  gnwin::ClickTone();
+  if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));
 }
 
 // What undo will take back, noted before a change is made.
@@ -106,7 +148,7 @@ void SaveGrids() {
   }
   if (ok) std::memset(grid.changed, 0, sizeof grid.changed);
   platform::TraceQuoted(ok ? "grids saved" : "grids not saved", path);
-  if (!ok && !grid.save_failure_said) gnwin::SpeakText("Erro ao guardar as grades");
+  if (!ok && !grid.save_failure_said) Say("Erro ao guardar as grades");
   grid.save_failure_said = !ok;
 }
 
@@ -118,11 +160,11 @@ void RestoreGrids() {
   platform::TraceQuoted("grids read", path);
   bool failed = false;
   if (TakeSavedGrids(path, &failed)) {
-    gnwin::SpeakText("Grades restauradas");
+    Say("Grades restauradas");
     return;
   }
   if (failed) grid.saving = false;  // saving now would overwrite what could not be read
-  gnwin::SpeakText("As grades guardadas não puderam ser lidas"_cp);
+  Say("As grades guardadas não puderam ser lidas"_cp);
 }
 
 // A name that exists in any form (a link even dangling, a FIFO, a folder)
@@ -138,7 +180,7 @@ void ExportGrid() {
   }
   bool ok = result == platform::NewFile::kWritten;
   platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);
-  gnwin::SpeakText(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
+  Say(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
 }
 
 void EnterValue() {
@@ -147,7 +189,7 @@ void EnterValue() {
     DrawGridView(grid, grid.status);
     PlaceCursorInCell(grid);
   }
-  gnwin::SpeakText("Novo valor inteiro");
+  Say("Novo valor inteiro");
   std::string text = gnedit::ReadLineEcho();
   if (std::optional<int32_t> v = ParseAmount(text, grid.notation.places)) {
     Remember(Change::Entered);
@@ -178,6 +220,8 @@ void ClearGrid() {
 }
 
 void ListGrid() {
+  // The listing is read on the display as the console's lines.
+  gncrt::ShowConsoleOnBraille();
   gncrt::ClrScr();
   std::ostream& out = gncrt::Output();
   for (int i = 1; i <= kCells; ++i) {
@@ -189,10 +233,11 @@ void ListGrid() {
       out << ' ' << ValueText(v, grid.notation.places) << ' ';
   }
   out.flush();
-  gnwin::SpeakText("Pronto");
+  Say("Pronto");
   std::string discarded;
   std::getline(gncrt::Input(), discarded);
   gncrt::ClrScr();
+  gncrt::ShowOnBraille(CellOnBraille);
 }
 
 // ---- Where am I, sums, undo, jumps, help, speed ----
@@ -397,10 +442,10 @@ void Dispatch(uint8_t b) {
       ExportGrid();
       break;
     case key::kCtrlK:
-      gnwin::SpeakText("Coluna " + std::to_string(grid.column));
+      Say("Coluna " + std::to_string(grid.column));
       break;
     case key::kCtrlL:
-      gnwin::SpeakText("Linha " + std::to_string(grid.row));
+      Say("Linha " + std::to_string(grid.row));
       break;
     case key::kCtrlN:
       gnwin::SayAgain();
@@ -457,7 +502,8 @@ void StartUp() {
   for (auto& g : grid.cells)
     for (int32_t& c : g) c = EMPTY_CELL;
   std::memset(grid.changed, 0, sizeof grid.changed);
-  gnwin::SpeakText("Tavrim 18");
+  gncrt::ShowOnBraille(CellOnBraille);
+  Say("Tavrim 18");
   grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
   grid.notation = ReadNotation();
@@ -469,8 +515,15 @@ bool Step() {
   // An extended key's 0 is a byte of its own that does nothing; its code
   // comes as the next byte, so H moves up as Up does (keycodes.h).
   uint8_t b = gncrt::ReadKey();
+  // The Braille display's own keys come as 0 and a code below 32.
   bool extended = grid.after_zero;
-  grid.after_zero = b == 0 && !extended;
+  grid.after_zero = b == 0;
+  if (extended && b == key::kBrlLineUp) b = key::kUp;
+  if (extended && b == key::kBrlLineDown) b = key::kDown;
+  if (extended && b == key::kBrlRoute) {
+    RouteToColumn();
+    return true;
+  }
   switch (b) {
     case key::kUp:
       --grid.row;

@@ -27,7 +27,7 @@ struct GridState {
   std::string status;              // what the view's status line shows
   Notation notation;               // CASASDECIMAIS, DINHEIRO
   History history[kGrids];         // what undo takes back, per grid
-  bool after_zero = false;         // the byte before was the 0 of an extended key
+  bool after_zero = false;         // the last byte read was an extended key's 0
 };
 
 GridState& Grid();
