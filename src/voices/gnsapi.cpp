@@ -43,7 +43,7 @@ void OnMessage(const platform::Message& m) {
   gnsapi4::Sapi4Serve();
   // speech-dispatcher plays by itself: a key that arrives while it speaks
   // cuts it here, as the wave player cuts its own sound.
-  if (gnwav::StopOnKey &&
+  if (gnwav::Playing().stop_on_key &&
       (m.type == platform::MsgType::KeyDown || m.type == platform::MsgType::Char ||
        m.type == platform::MsgType::SysKeyDown) &&
       gncrt::Console().key_count > 0) {
