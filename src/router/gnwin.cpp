@@ -70,9 +70,10 @@ void DigitRun(PieceState& s) {
     std::string digits;
     for (size_t i = 0; i < grouped; ++i)
       if (IsDigit(s.At(i))) digits += static_cast<char>(s.At(i));
-    if (digits.size() <= 10 && std::stoll(digits) <= INT32_MAX) {
+    // Up to the trillions, the five groups the number reader has words for.
+    if (digits.size() <= 15) {
       s.pos += grouped;
-      gnlenum::PlayWords(gnlenum::NumberToWords(static_cast<int32_t>(std::stoll(digits))), 0);
+      gnlenum::PlayWords(gnlenum::NumberToWords(std::stoll(digits)), 0);
       return;
     }
   }

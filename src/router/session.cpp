@@ -106,6 +106,7 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   gncrt::SetNoticeHandler([](const std::string& text) { SpeakText(text); });
   gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
+  Speech().speed = speed;
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
   // The diphone voice reads abbreviations from the engine's table.

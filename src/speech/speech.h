@@ -20,6 +20,7 @@ struct SpeechState {
   std::string collected;
   std::string phonemes;
   bool echo = true;  // echo of typed characters in line input
+  int32_t speed = 3;  // the session's speed, 1-5, as it last started
   // What was said since the last key read, for saying it again: the texts
   // in order, each spelled or not (clicks and buzzes are not texts).
   std::vector<std::pair<std::string, bool>> last_said;
