@@ -259,12 +259,15 @@ class TerminalTest(unittest.TestCase):
         self.assert_terminal_as_before(p)
 
     def test_terminal_restored_after_a_signal(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGSEGV):
             with self.subTest(signal=sig.name):
                 p = self.pane()
                 os.kill(p.program_pid(), sig)
                 self.assertEqual(p.exit_code(), 128 + sig)
                 self.assert_terminal_as_before(p)
+                if sig in (signal.SIGTERM, signal.SIGINT):
+                    # An orderly end: the sound cut and the exit hooks run.
+                    self.assertIn("exit %d" % (128 + sig), p.lines("exit"))
 
     def test_a_start_up_failure_is_shown_said_and_ends_with_1(self):
         p = Pane(env={"GARNEL_DATA_ROOT": "/nao-existe"})
