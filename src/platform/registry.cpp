@@ -1,12 +1,6 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,10 +11,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -228,40 +221,7 @@ namespace {
 // bounded wait).
 std::vector<std::string> PackageFiles(const std::string& package) {
   std::vector<std::string> files;
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return files;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  std::string prog = "dpkg", opt = "-L", pkg = package;
-  char* argv[] = {prog.data(), opt.data(), pkg.data(), nullptr};
-  pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, "dpkg", &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(out[1]);
-  if (rc != 0) {
-    ::close(out[0]);
-    return files;
-  }
-  std::string text;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  char buf[4096];
-  for (;;) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    pollfd p{out[0], POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    ssize_t k = ::read(out[0], buf, sizeof buf);
-    if (k <= 0) break;
-    text.append(buf, static_cast<size_t>(k));
-  }
-  ::close(out[0]);
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  std::string text = RunForOutput({"dpkg", "-L", package}, std::chrono::seconds(10)).out;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line))

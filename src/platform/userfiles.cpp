@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/cp1252.h"
 #include "platform/files.h"
-
-extern char** environ;
+#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -33,32 +31,10 @@ std::string Home() {
 }
 
 // What a program prints on its standard output, without a shell; empty when
-// it cannot run.
-std::string OutputOf(const char* program, const char* arg) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program), const_cast<char*>(arg), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program, &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0) {
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-      if (n > 0) out.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
-  }
-  close(fds[0]);
+// it cannot run, fails or does not answer in time.
+std::string OutputOf(const std::vector<std::string>& argv) {
+  ProgramOutput r = RunForOutput(argv, std::chrono::seconds(2));
+  std::string out = r.in_time && ExitCode(r.status) == 0 ? r.out : "";
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
@@ -72,7 +48,7 @@ std::string UserDataDir() {
 }
 
 std::string UserDocumentsDir() {
-  std::string dir = OutputOf("xdg-user-dir", "DOCUMENTS");
+  std::string dir = OutputOf({"xdg-user-dir", "DOCUMENTS"});
   std::error_code ec;
   if (dir.empty() || !std::filesystem::is_directory(dir, ec)) dir = Home();
   return Utf8ToCp1252(WithSlash(dir));

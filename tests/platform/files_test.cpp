@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/profile.h"
+#include "platform/userfiles.h"
 #include "support/fifo.h"
 #include "support/run.h"
 
@@ -95,6 +96,40 @@ TEST_F(RegularFiles, ProfileInAFolderOrAFifoGivesTheDefaultAtOnce) {
     EXPECT_EQ(platform::GetPrivateProfileString("TRADUTOR", "VELOCIDADE", "3", file), "3") << file;
     EXPECT_LT(SecondsSince(start), 1.0) << file << " held the reader";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The documents folder comes from xdg-user-dir; one that does not answer
+// costs the time limit, not the export.
+TEST(DocumentsFolder, AStalledXdgUserDirFallsBackToHome) {
+  std::string dir = testsupport::TempDir("xdg_user_dir");
+  std::string home = dir + "/home", docs = dir + "/Documentos";
+  fs::create_directories(home);
+  fs::create_directories(docs);
+  std::string fake = dir + "/bin/xdg-user-dir";
+  fs::create_directories(dir + "/bin");
+  const char* old_path = std::getenv("PATH");
+  std::string path = dir + "/bin:" + (old_path ? old_path : "");
+  const char* old_home = std::getenv("HOME");
+  std::string saved_home = old_home ? old_home : "";
+  setenv("PATH", path.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  for (const std::string& body : {"echo " + docs, "echo " + docs + "; exec sleep 60", std::string("exec sleep 60 >&-")}) {
+    std::FILE* f = std::fopen(fake.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fprintf(f, "#!/bin/sh\n%s\n", body.c_str());
+    std::fclose(f);
+    fs::permissions(fake, fs::perms::owner_all);
+    auto start = Clock::now();
+    std::string got = platform::UserDocumentsDir();
+    EXPECT_EQ(got, (body == "echo " + docs ? docs : home) + "/") << body;
+    EXPECT_LT(SecondsSince(start), 30) << "waited for the stalled program: " << body;
+  }
+  setenv("PATH", old_path ? old_path : "", 1);
+  setenv("HOME", saved_home.c_str(), 1);
 }
 
 }  // namespace
