@@ -107,7 +107,8 @@ class Pane:
         return self.wait_for(lambda: len(self.lines("keys")) >= n, limit)
 
     def exit_code(self, limit=10.0):
-        self.wait_for(lambda: os.path.exists(self.path("after")), limit)
+        # The shell creates the file before stty has written to it.
+        self.wait_for(lambda: self.read("after"), limit)
         return int(self.read("rc") or -1)
 
     def program_pid(self):
