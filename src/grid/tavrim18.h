@@ -22,6 +22,8 @@ struct GridState {
   bool changed[kGrids][kCells] = {};
   bool view = false;               // MOSTRARGRADE: the grid drawn as a table
   std::string status;              // what the view's status line shows
+  std::string export_name;         // the name of the last export, and the number it took
+  int export_number = 0;
 };
 
 GridState& Grid();
