@@ -99,6 +99,16 @@ bool ConfigYesNo(const std::string& section, const std::string& key) {
   return yes;
 }
 
+int32_t ConfigNumber(const std::string& section, const std::string& key, int32_t lo, int32_t hi, int32_t def) {
+  std::string text = ConfigValue(section, key);
+  if (text.empty()) return def;
+  bool ok = false;
+  int32_t v = ReadInteger(text, &ok);
+  int32_t used = ok ? std::clamp(v, lo, hi) : def;
+  Warn(section, key, text, platform::NumberProblem(Whole(text), v, lo, hi, used));
+  return used;
+}
+
 SpeedSettings ReadSpeedSettings(int32_t speed) {
   const std::string n = std::to_string(speed);
   // A number within 0..hi: one that does not read as a whole number gives
@@ -137,6 +147,16 @@ int32_t SessionSpeed(int32_t speed) {
   speed = read >= 1 && read <= 5 ? read : 3;
   if (!text.empty()) Warn("TRADUTOR", "VELOCIDADE", text, platform::NumberProblem(Whole(text), read, 1, 5, speed));
   return speed;
+}
+
+int32_t PunctuationLevel() {
+  const std::string text = ConfigValue("TRADUTOR", "PONTUACAO");
+  bool ok = false;
+  int32_t read = ReadInteger(text, &ok);
+  int32_t level = ok && read >= kNoMarks && read <= kEveryMark ? read : kEveryMark;
+  if (!text.empty())
+    Warn("TRADUTOR", "PONTUACAO", text, platform::NumberProblem(Whole(text), read, kNoMarks, kEveryMark, level));
+  return level;
 }
 
 EngineSettings ReadEngineSettings() {

@@ -17,6 +17,10 @@ bool ReadYesNo(const std::string& text);
 // A yes/no key read with ReadYesNo; a value that is neither S nor N is
 // warned about, with what it counts as.
 bool ConfigYesNo(const std::string& section, const std::string& key);
+// A whole number of lo..hi: missing or empty gives def, one beyond the
+// range the nearest bound, one that does not read as a number def; each
+// but the first is warned about.
+int32_t ConfigNumber(const std::string& section, const std::string& key, int32_t lo, int32_t hi, int32_t def);
 
 // GARNEL.INI of the system directory when it exists, else of the program
 // directory.
@@ -76,6 +80,11 @@ constexpr int32_t kMaxPunctuationPause = 5000;  // PAUSAPONTOn, PAUSAVIRGn, PAUS
 // VELOCIDADE of TRADUTOR (the value read so far) when speed is 0 or less;
 // 3 when outside 1-5.
 int32_t SessionSpeed(int32_t speed);
+
+// PONTUACAO of TRADUTOR: 2 every mark is said, 1 only the marks inside a
+// sentence, 0 none; missing or outside 0-2, 2.
+constexpr int32_t kEveryMark = 2, kMarksInside = 1, kNoMarks = 0;
+int32_t PunctuationLevel();
 
 // SAPI of TRADUTOR and the keys of SERVFALA (each the value read so far).
 struct EngineSettings {

@@ -26,14 +26,24 @@ constexpr uint8_t kCtrlS = 19;
 constexpr uint8_t kCtrlU = 21;
 constexpr uint8_t kCtrlV = 22;
 constexpr uint8_t kCtrlY = 25;
+constexpr uint8_t kCtrlZ = 26;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kCtrlBackslash = 28;
+constexpr uint8_t kCtrlCloseBracket = 29;  // Ctrl+[ is Esc (27)
+constexpr uint8_t kCtrlCaret = 30;
+constexpr uint8_t kCtrlUnderscore = 31;
 constexpr uint8_t kCtrlBackspace = 127;
 // Reserved for focus notices, which the console never queues.
 constexpr uint8_t kFocusGained = 222;
 constexpr uint8_t kFocusLost = 223;
 
 // Codes after 0.
+// The Braille display's keys that are no key of the keyboard's. Below 32,
+// so that a line read from the standard input takes them for nothing.
+constexpr uint8_t kBrlRoute = 1;  // a routing key: which cell, from TakeBrailleRoute (braille.h)
+constexpr uint8_t kBrlPan = 2;    // the display moved its window: nothing for the program to do
+constexpr uint8_t kBrlLineUp = 4;
+constexpr uint8_t kBrlLineDown = 6;
 constexpr uint8_t kAltQ = 16;  // Ctrl+Alt+Q, W, E: also what AltGr sends ahead of its character
 constexpr uint8_t kAltW = 17;
 constexpr uint8_t kAltE = 18;
@@ -45,6 +55,7 @@ constexpr uint8_t kF5 = 63;
 constexpr uint8_t kF6 = 64;
 constexpr uint8_t kF7 = 65;
 constexpr uint8_t kF8 = 66;
+constexpr uint8_t kF9 = 67;
 constexpr uint8_t kF12 = 70;
 constexpr uint8_t kHome = 71;
 constexpr uint8_t kUp = 72;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/braille.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -36,6 +37,7 @@ struct Core {
   bool exiting = false;
   int signal = 0;  // the program ends on this signal
   std::function<void(int)> exit_handler;
+  std::function<void()> idle_hook;
 };
 
 Core& TheCore() {
@@ -162,7 +164,8 @@ bool PeekMessage(Message& out) {
   if (c.queue.empty()) return false;
   out = c.queue.front();
   c.queue.pop_front();
-  if (out.type >= MsgType::KeyDown && out.type <= MsgType::SysChar) c.key_mods = out.mods;
+  if ((out.type >= MsgType::KeyDown && out.type <= MsgType::SysChar) || out.type == MsgType::BrailleKey)
+    c.key_mods = out.mods;
   return true;
 }
 
@@ -188,11 +191,14 @@ void WaitForPost(int timeout_ms) {
     c.cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !c.queue.empty(); });
 }
 
+void SetIdleHook(std::function<void()> hook) { TheCore().idle_hook = std::move(hook); }
+
 void WaitMessage() {
   Core& c = TheCore();
   CheckStopSignal();
   if (c.backend) c.backend->Poll();
   if (!QueueEmpty()) return;
+  if (c.idle_hook) c.idle_hook();
   if (c.backend) c.backend->Wait();
   CheckStopSignal();
 }
@@ -206,6 +212,7 @@ uint64_t TickMs() {
 
 void Sleep(uint32_t ms) {
   Core& c = TheCore();
+  if (c.idle_hook) c.idle_hook();
   if (c.headless) {
     headless::AdvanceTo(headless::Now() + ms);
     return;
@@ -242,6 +249,7 @@ void Exit(int code) {
     for (auto& h : c.exit_hooks) h();
     TraceLine("exit " + std::to_string(code));
     TraceClose();
+    CloseBraille();
     if (c.backend) c.backend->Stop();
   }
   if (c.exit_handler) c.exit_handler(code);

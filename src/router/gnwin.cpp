@@ -1,6 +1,7 @@
 #include "router/gnwin.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
@@ -10,9 +11,12 @@
 #include "speech/clips.h"
 #include "speech/speech.h"
 #include "voices/gnsapi.h"
+#include "zorna/uttsNormaliza.h"
 
 namespace gnwin {
 namespace {
+
+PunctuationPauses pauses;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // The ordinal indicators are not letters: after a number they make it an
@@ -54,14 +58,22 @@ size_t GroupedNumberLength(const PieceState& s) {
   return n;
 }
 
+// The hours are feminine: 2 horas is duas horas, 21 horas vinte e uma.
+bool BeforeHours(const PieceState& s) {
+  if (s.At(0) != ' ' || s.At(1) != 'h' || s.At(2) != 'o' || s.At(3) != 'r' || s.At(4) != 'a') return false;
+  size_t end = s.At(5) == 's' ? 6 : 5;
+  return !IsLetter(s.At(end));
+}
+
 void DigitRun(PieceState& s) {
   if (size_t grouped = GroupedNumberLength(s)) {
     std::string digits;
     for (size_t i = 0; i < grouped; ++i)
       if (IsDigit(s.At(i))) digits += static_cast<char>(s.At(i));
-    if (digits.size() <= 10 && std::stoll(digits) <= INT32_MAX) {
+    // Up to the trillions, the five groups the number reader has words for.
+    if (digits.size() <= 15) {
       s.pos += grouped;
-      gnlenum::PlayWords(gnlenum::NumberToWords(static_cast<int32_t>(std::stoll(digits))), 0);
+      gnlenum::PlayWords(gnlenum::NumberToWords(std::stoll(digits)), 0);
       return;
     }
   }
@@ -80,7 +92,7 @@ void DigitRun(PieceState& s) {
     gnlenum::PlayWords(gnlenum::OrdinalToWords(std::stoi(run), after == kOrdinalFeminine ? 1 : 0), 0);
     return;
   }
-  gnlenum::PlayWords(gnlenum::NumberToWords(std::stoi(run)), 0);
+  gnlenum::PlayWords(gnlenum::NumberToWords(std::stoi(run)), BeforeHours(s) ? 1 : 0);
 }
 
 void WordRun(PieceState& s) {
@@ -98,18 +110,37 @@ void WordRun(PieceState& s) {
   if (s.At(0) == '-' && IsLetter(s.At(1))) ++s.pos;
 }
 
+// A mark that ends a sentence: points, ! and ? before a blank, the end or
+// a closing quote or bracket.
+bool EndsSentence(const PieceState& s) {
+  size_t i = 0;
+  while (s.At(i) == '.' || s.At(i) == '!' || s.At(i) == '?') ++i;
+  unsigned char after = s.At(i);
+  return i > 0 && (after == ' ' || after == 0 || after == '"' || after == ')' || after == '\'');
+}
+
+bool IsMark(unsigned char c) { return std::string_view("()[],.:;!?\"'-").find(static_cast<char>(c)) != std::string_view::npos; }
+
+// Whether the mark at the front is said at the punctuation level: every
+// mark, only those inside a sentence, or none.
+bool MarkSaid(const PieceState& s) {
+  const int32_t level = Speech().punctuation;
+  if (level >= 2 || !IsMark(s.At(0))) return true;
+  return level == 1 && !EndsSentence(s);
+}
+
 void Punctuation(const PieceState& s) {
   if (gncrt::KeyPressed()) return;
   WaitUntilQuiet();
   unsigned char p = s.At(0);
-  PlayCharClip(p);
+  if (MarkSaid(s)) PlayCharClip(p);
   bool blank_after = s.At(1) == ' ';
   if (p == '(' || p == ')' || p == ':' || p == ';')
-    PauseMs(Speech().pause_colon);
+    PauseMs(Pauses().colon);
   else if ((p == ',' || p == '-') && blank_after)
-    PauseMs(Speech().pause_comma);
+    PauseMs(Pauses().comma);
   else if (p == '.' && blank_after)
-    PauseMs(Speech().pause_full_stop);
+    PauseMs(Pauses().full_stop);
 }
 
 void SingleCharacter(PieceState& s) {
@@ -129,7 +160,7 @@ void SingleCharacter(PieceState& s) {
       Punctuation(s);
     else if (IsDigit(d))
       PlayClip("_MENOS");
-    else
+    else if (MarkSaid(s))
       PlayCharClip('-');
   } else if (s.At(0) == ':' && s.At(1) == '/' && s.At(2) == '/') {
     SpellText(std::string(1, ':'));
@@ -147,7 +178,11 @@ void SingleCharacter(PieceState& s) {
       case '\t':
         break;
       default:
-        if (!gncrt::KeyPressed()) PlayCharClip(c);
+        if (gncrt::KeyPressed()) break;
+        if (MarkSaid(s))
+          PlayCharClip(c);
+        else if ((c == '!' || c == '?') && s.At(1) == ' ')
+          PauseMs(Pauses().full_stop);  // what is left of a sentence's end
         break;
     }
   }
@@ -155,6 +190,8 @@ void SingleCharacter(PieceState& s) {
 }
 
 }  // namespace
+
+PunctuationPauses& Pauses() { return pauses; }
 
 std::string UpperText(const std::string& text) {
   std::string out = text;
@@ -199,7 +236,7 @@ void SpeakText(const std::string& given) {
     ~Leave() { --st.speaking; }
   } leave{st};
   PieceState s;
-  s.text = text + " ";
+  s.text = zorna::ReadEverydayText(text) + " ";
   st.stop_requested = false;
   while (!st.stop_requested && !s.Empty()) {
     if (gncrt::KeyPressed()) {

@@ -19,6 +19,9 @@
 #include "speech/speech.h"
 #include "router/gnwin.h"
 #include "voices/gnsapi.h"
+#include "zorna/uttsNormaliza.h"
+#include "zorna/uttsZorna.h"
+#include "zorna/zornafront.h"
 
 namespace gnwin {
 namespace {
@@ -92,20 +95,23 @@ void ApplySpeed(int32_t speed) {
   gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(speed);
   gnsint::SetVoiceDatabase(s.database);
   gnsint::SetSynthesisParams(s.cut, s.keep, s.word_pause);
-  gnwav::CutSpeech = s.cut_speech;
-  gnwav::FastRate = s.fast_rate;
-  SpeechState& st = Speech();
-  st.pause_full_stop = s.pause_full_stop;
-  st.pause_comma = s.pause_comma;
-  st.pause_colon = s.pause_colon;
+  gnwav::Playback playback = gnwav::Playing();
+  playback.cut_speech = s.cut_speech;
+  playback.fast_rate = s.fast_rate;
+  gnwav::SetPlayback(playback);
+  Pauses() = PunctuationPauses{s.pause_full_stop, s.pause_comma, s.pause_colon};
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
   gncrt::SetNoticeHandler([](const std::string& text) { SpeakText(text); });
   gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
+  Speech().speed = speed;
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
+  // The diphone voice reads abbreviations from the engine's table.
+  zorna::LoadZornaSettings();
+  zorna::LoadAbbreviations(zorna::ZornaLocalPath(zorna::ZornaFrontSettings().abbreviations));
   // Standard error has the reason; the user hears which file.
   if (std::string unreadable = gnconfig::UnreadableConfigFile(); !unreadable.empty())
     SpeakText("O arquivo de configuração "_cp + unreadable.substr(unreadable.rfind('/') + 1) +
@@ -120,6 +126,7 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   Clips().letters = Clips().special;
   ApplySpeed(speed);
   SpeechState& st = Speech();
+  st.punctuation = gnconfig::PunctuationLevel();
   st.engine_open = false;
   gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
   if (e.use_engine) {

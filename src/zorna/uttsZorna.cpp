@@ -213,14 +213,12 @@ bool ZornaSpeak(const std::string& text) {
   const MbrolaEntries& m = Mbr();
 
   // The 16 kHz sound plays at its own rate and sample size.
-  const bool fast = gnwav::FastRate, cut = gnwav::CutSpeech;
-  gnwav::FastRate = false;
-  gnwav::CutSpeech = false;
+  gnwav::ScopedPlayback as_made(gnwav::Playing().Uncut().NormalRate());
   m.reset_MBR();
   e.fill = 0;
   // A waiting key cuts the text: the sound queued stops in the wave player,
   // and the synthesizer is reset so that it makes none of the rest.
-  auto key_cut = [&e] { return !e.file_output && gnwav::StopOnKey && gncrt::KeyPressed(); };
+  auto key_cut = [&e] { return !e.file_output && gnwav::Playing().stop_on_key && gncrt::KeyPressed(); };
   bool stopped = false;
   // A sentence at a time: its lines go to the synthesizer, and its sound on,
   // before the next sentence is looked at.
@@ -269,8 +267,6 @@ bool ZornaSpeak(const std::string& text) {
     }
     QueueChunk();
   }
-  gnwav::FastRate = fast;
-  gnwav::CutSpeech = cut;
   return result;
 }
 

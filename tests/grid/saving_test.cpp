@@ -99,6 +99,27 @@ TEST(SavedGrids, SavesAfterEveryChangeAndRestoresAtStart) {
   EXPECT_EQ(says, expected);
 }
 
+// Undo saves as any change does: the file holds the state taken back to.
+TEST(SavedGrids, UndoSavesTheUndoneState) {
+  std::string home = testsupport::TempDir("grids-undo");
+  std::string script = "wait 3000\n" + Enter("42") + "key Right\nwait 1500\n" + Enter("7") +
+                       "key z\nwait 1500\nkey z ctrl\nwait 3000\nkey Backspace\nwait 1500\n";
+  testsupport::Run run = testsupport::RunProgram(GridRun(home, script));
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  tavrim18::Cells cells;
+  ASSERT_TRUE(tavrim18::ReadSavedGrids(testsupport::ReadFile(SavedFile(home)), cells));
+  EXPECT_EQ(cells[0][0], 42);
+  EXPECT_EQ(cells[0][1], tavrim18::EMPTY_CELL);  // erased after the grid came back
+
+  run = testsupport::RunProgram(GridRun(home, "wait 3000\nkey z ctrl\nwait 3000\n"));
+  ASSERT_TRUE(tavrim18::ReadSavedGrids(testsupport::ReadFile(SavedFile(home)), cells));
+  EXPECT_EQ(cells[0][0], 42);
+  // The changes of an earlier run are not taken back.
+  EXPECT_TRUE(Has(run.trace, "say \"Nada a desfazer\""));
+  run = testsupport::RunProgram(GridRun(home, "wait 3000\nkey Right\nwait 1500\nkey Left\nwait 1500\n"));
+  EXPECT_TRUE(Has(run.trace, "say \"42\""));
+}
+
 TEST(SavedGrids, WithTheKeyOffNothingIsReadOrWritten) {
   std::string home = testsupport::TempDir("grids-off");
   testsupport::WriteFile(SavedFile(home), OneValueFile(99));
