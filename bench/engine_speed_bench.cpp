@@ -1,6 +1,6 @@
 // The speech tool and its engine voices beside espeak-ng, in the same run,
 // each figure with its peer and their ratio (ours / peer):
-// - BM_FirstSound: `garnel say -e zorna|-e espeak|(diphone) WORDS` and
+// - BM_FirstSound: `garnel say -e zorna|-e espeak|(diphone) < FILE` and
 //   `espeak-ng -v mb-br1|pt-br -f FILE` with the same text of 10, 1,000 and
 //   100,000 words, started, to the first sound heard on a private
 //   PulseAudio server (tests/support/pulse.h);
@@ -112,8 +112,8 @@ void End(pid_t pid) {
 }
 
 // Peak memory of a finished child, in MB.
-double RunToEnd(const std::vector<std::string>& args) {
-  pid_t pid = testsupport::Spawn(args, "/dev/null", "/dev/null");
+double RunToEnd(const std::vector<std::string>& args, const std::string& in = "/dev/null") {
+  pid_t pid = testsupport::Spawn(args, in, "/dev/null");
   if (pid <= 0) return -1;
   int status = 0;
   struct rusage ru {};
@@ -165,13 +165,12 @@ Figures Measure() {
 
   struct Text {
     size_t words;
-    std::vector<std::string> argv;
     std::string file;
   };
   std::vector<Text> texts;
   for (size_t n : {10, 1000, 100000}) {
-    Text t{n, Words(n), pulse.dir() + "/text" + std::to_string(n) + ".txt"};
-    testsupport::WriteFile(t.file, Joined(t.argv));
+    Text t{n, pulse.dir() + "/text" + std::to_string(n) + ".txt"};
+    testsupport::WriteFile(t.file, Joined(Words(n)));
     texts.push_back(t);
   }
 
@@ -197,18 +196,19 @@ Figures Measure() {
     for (const Side& s : sides)
       for (int i = 0; i < kTrials; ++i)
         for (bool ours : {true, false}) {
+          // The same file: on standard input for the speech tool, with -f
+          // for espeak-ng (which takes one word of text on its command line).
           std::vector<std::string> args;
           if (ours) {
             args = {Garnel()};
             args.insert(args.end(), s.ours.begin(), s.ours.end());
-            args.insert(args.end(), t.argv.begin(), t.argv.end());
           } else {
             args = {"espeak-ng"};
             args.insert(args.end(), s.peer.begin(), s.peer.end());
             args.insert(args.end(), {"-f", t.file});
           }
           int64_t at = NowNs();
-          pid_t pid = testsupport::Spawn(args, "/dev/null", "/dev/null");
+          pid_t pid = testsupport::Spawn(args, ours ? t.file : "/dev/null", "/dev/null");
           std::this_thread::sleep_for(1200ms);
           End(pid);
           std::this_thread::sleep_for(300ms);
@@ -219,14 +219,9 @@ Figures Measure() {
   for (int sig : {SIGINT, SIGTERM})
     for (int i = 0; i < kTrials; ++i)
       for (bool ours : {true, false}) {
-        std::vector<std::string> args;
-        if (ours) {
-          args = {Garnel(), "say", "-e", "zorna"};
-          args.insert(args.end(), texts[1].argv.begin(), texts[1].argv.end());
-        } else {
-          args = {"espeak-ng", "-v", "mb-br1", "-f", texts[1].file};
-        }
-        pid_t pid = testsupport::Spawn(args, "/dev/null", "/dev/null");
+        std::vector<std::string> args = ours ? std::vector<std::string>{Garnel(), "say", "-e", "zorna"}
+                                             : std::vector<std::string>{"espeak-ng", "-v", "mb-br1", "-f", texts[1].file};
+        pid_t pid = testsupport::Spawn(args, ours ? texts[1].file : "/dev/null", "/dev/null");
         std::this_thread::sleep_for(1500ms);
         int64_t t0 = NowNs();
         kill(pid, sig);
@@ -248,8 +243,7 @@ Figures Measure() {
   for (bool ours : {true, false}) {
     std::vector<std::string> args = ours ? std::vector<std::string>{Garnel(), "say", "-e", "zorna"}
                                          : std::vector<std::string>{"espeak-ng", "-v", "mb-br1", "-f", texts[2].file};
-    if (ours) args.insert(args.end(), texts[2].argv.begin(), texts[2].argv.end());
-    pid_t pid = testsupport::Spawn(args, "/dev/null", "/dev/null");
+    pid_t pid = testsupport::Spawn(args, ours ? texts[2].file : "/dev/null", "/dev/null");
     std::this_thread::sleep_for(5s);
     Pair& p = f.Row("peak MB 5 s into 100,000 words: say -e zorna / espeak-ng -v mb-br1");
     (ours ? p.ours : p.peer).push_back(PeakNowMb(pid));
@@ -261,10 +255,8 @@ Figures Measure() {
     std::vector<std::string> w = Words(n);
     std::string file = pulse.dir() + "/o" + std::to_string(n) + ".txt";
     testsupport::WriteFile(file, Joined(w));
-    std::vector<std::string> ours = {Garnel(), "say", "-e", "espeak", "-o", pulse.dir() + "/o.wav"};
-    ours.insert(ours.end(), w.begin(), w.end());
     Pair& p = f.Row("peak MB, " + std::to_string(n) + " words to a file: say -e espeak -o / espeak-ng -w");
-    p.ours.push_back(RunToEnd(ours));
+    p.ours.push_back(RunToEnd({Garnel(), "say", "-e", "espeak", "-o", pulse.dir() + "/o.wav"}, file));
     p.peer.push_back(RunToEnd({"espeak-ng", "-v", "pt-br", "-w", pulse.dir() + "/e.wav", "-f", file}));
   }
   std::string big = pulse.dir() + "/big.txt";
