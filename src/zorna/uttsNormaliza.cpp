@@ -700,6 +700,11 @@ std::string NormalizeText(const std::string& text) {
         one = false;
       }
       ReadUnit(text, &pos, one, &out);
+      size_t p = At(text, pos) == ' ' && At(text, pos + 1) == '%' ? pos + 1 : pos;
+      if (At(text, p) == '%') {
+        out += "por cento ";
+        pos = p + 1;
+      }
     } else if ((c == 'n' || c == 'N') && !Is(At(text, pos - 1), kLetter) &&
                (At(text, pos + 1) == U'º'_cp || At(text, pos + 1) == U'°'_cp)) {
       out += "número "_cp;
