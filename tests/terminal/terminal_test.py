@@ -335,7 +335,7 @@ class TerminalTest(unittest.TestCase):
                 self.assertTrue(p.wait_for(lambda: "42" in p.screen().splitlines()[0]), p.screen())
                 p.keys("Enter")
                 self.assertTrue(p.wait_said("Ok"))
-                p.keys("C-\\")
+                p.keys("C-q")
                 self.assertTrue(p.wait_for(lambda: p.flag("alternate_on") == "0"))
                 if shell == "dash":
                     self.assertTrue(p.wait_for(lambda: p.tty() == p.read("before")))
@@ -348,7 +348,7 @@ class TerminalTest(unittest.TestCase):
         p.keys("C-k")
         self.assertTrue(p.wait_said("Coluna 1"))
         self.assertEqual(p.flag("alternate_on"), "1")
-        p.keys("C-\\")
+        p.keys("C-q")
         self.assertEqual(p.exit_code(), 255)
         self.assert_terminal_as_before(p)
 
