@@ -169,14 +169,42 @@ void RestoreGrids() {
 
 // A name that exists in any form (a link even dangling, a FIFO, a folder)
 // is taken: the export never writes over anything.
+// The number an export of name takes: 1 for name.csv itself, n for
+// name-n.csv, one past the highest the folder holds. The folder is read at
+// the first export of a name only; the exports after it count on.
+int NextExportNumber(const std::string& dir, const std::string& name) {
+  if (grid.export_name == name) return grid.export_number + 1;
+  int highest = 0;
+  for (const std::string& f : platform::DirectoryNames(dir)) {
+    if (f.size() < name.size() + 4 || f.compare(0, name.size(), name) != 0 || f.compare(f.size() - 4, 4, ".csv") != 0)
+      continue;
+    std::string middle = f.substr(name.size(), f.size() - name.size() - 4);
+    if (middle.empty()) {
+      highest = std::max(highest, 1);
+    } else if (middle.size() > 1 && middle.size() <= 9 && middle[0] == '-' &&
+               middle.find_first_not_of("0123456789", 1) == std::string::npos) {
+      highest = std::max(highest, std::stoi(middle.substr(1)));
+    }
+  }
+  return highest + 1;
+}
+
 void ExportGrid() {
   std::string dir = platform::UserDocumentsDir();
   std::string name = "tavrim" + std::to_string(grid.grid) + "-" + Stamp(false);
-  std::string file = name + ".csv";
-  platform::NewFile result = platform::NewFile::kNameTaken;
-  for (int n = 2; result == platform::NewFile::kNameTaken; ++n) {
-    result = platform::WriteNewFile(dir + file, GridCsv(grid.cells[grid.grid - 1], grid.notation.places));
-    if (result == platform::NewFile::kNameTaken) file = name + "-" + std::to_string(n) + ".csv";
+  int n = NextExportNumber(dir, name);
+  auto file_for = [&name](int k) { return k == 1 ? name + ".csv" : name + "-" + std::to_string(k) + ".csv"; };
+  const std::string csv = GridCsv(grid.cells[grid.grid - 1], grid.notation.places);
+  std::string file = file_for(n);
+  platform::NewFile result = platform::WriteNewFile(dir + file, csv);
+  // Taken since the folder was read (another program exports there too).
+  while (result == platform::NewFile::kNameTaken) {
+    file = file_for(++n);
+    result = platform::WriteNewFile(dir + file, csv);
+  }
+  if (result == platform::NewFile::kWritten) {
+    grid.export_name = name;
+    grid.export_number = n;
   }
   bool ok = result == platform::NewFile::kWritten;
   platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);

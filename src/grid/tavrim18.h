@@ -28,6 +28,8 @@ struct GridState {
   Notation notation;               // CASASDECIMAIS, DINHEIRO
   History history[kGrids];         // what undo takes back, per grid
   bool after_zero = false;         // the last byte read was an extended key's 0
+  std::string export_name;         // the name of the last export, and the number it took
+  int export_number = 0;
 };
 
 GridState& Grid();

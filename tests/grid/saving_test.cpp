@@ -460,3 +460,23 @@ TEST_P(ExportNameTaken, ByAnythingMovesTheExportOn) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ExportNameTaken, ::testing::Values("dangling_link", "fifo", "folder", "file"));
 
 }  // namespace
+
+// Many exports on one day: the next takes the number after the highest in
+// the folder at once (a gap below it stays a gap), and the one after that
+// the next number, without trying the earlier names one by one.
+TEST(GridExport, AnExportTakesTheNumberAfterTheHighestOfItsDay) {
+  std::string home = testsupport::TempDir("grids-csv-many");
+  for (const char* taken : {"tavrim1-2024-04-21.csv", "tavrim1-2024-04-21-50.csv", "tavrim1-2024-04-21-x.csv",
+                            "tavrim2-2024-04-21-90.csv"})
+    testsupport::WriteFile(home + "/" + taken, "old\n");
+  testsupport::RunOptions o = GridRun(home, "clock 2024-04-21 10:20:30\nwait 3000\n" + Enter("1") +
+                                                "key e ctrl\nwait 4000\n" + Enter("2") + "key e ctrl\nwait 4000\n");
+  o.env["HOME"] = home;
+  testsupport::Run run = testsupport::RunProgram(o);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_TRUE(Has(run.trace, "say \"Exportada para tavrim1-2024-04-21-51.csv\"")) << testing::PrintToString(run.trace);
+  EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21-51.csv").substr(0, 2), "1;");
+  EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21-52.csv").substr(0, 2), "2;");
+  EXPECT_FALSE(fs::exists(home + "/tavrim1-2024-04-21-2.csv"));
+  EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21.csv"), "old\n");
+}

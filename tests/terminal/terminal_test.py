@@ -126,7 +126,8 @@ class Pane:
         return self.wait_for(lambda: len(self.lines("keys")) >= n, limit)
 
     def exit_code(self, limit=10.0):
-        self.wait_for(lambda: os.path.exists(self.path("after")), limit)
+        # The shell creates the file before stty has written to it.
+        self.wait_for(lambda: self.read("after"), limit)
         return int(self.read("rc") or -1)
 
     def tty(self):
@@ -299,12 +300,15 @@ class TerminalTest(unittest.TestCase):
         self.assert_terminal_as_before(p)
 
     def test_terminal_restored_after_a_signal(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGSEGV):
             with self.subTest(signal=sig.name):
                 p = self.pane()
                 os.kill(p.program_pid(), sig)
                 self.assertEqual(p.exit_code(), 128 + sig)
                 self.assert_terminal_as_before(p)
+                if sig in (signal.SIGTERM, signal.SIGINT):
+                    # An orderly end: the sound cut and the exit hooks run.
+                    self.assertIn("exit %d" % (128 + sig), p.lines("exit"))
 
     def test_a_stop_from_outside_gives_the_terminal_back_until_continued(self):
         for shell in ("dash", "bash"):
