@@ -82,7 +82,12 @@ TEST(TerminalKeys, EachFormGivesItsKey) {
       {"xterm-256color", "\x7f", {VK_BACK, 0, 8}},
       {"xterm-256color", "\x08", {VK_BACK, C, 127}},
       {"xterm-256color", "\x0b", {'K', C, 11}},
-      {"xterm-256color", "\x1c", {VK_CANCEL, C, -1}},  // the quit character: the break key
+      {"xterm-256color", "\x11", {VK_CANCEL, C, -1}},  // Ctrl+Q: the break key
+      // Ctrl+\ Ctrl+] Ctrl+^ Ctrl+_ as the window gives them.
+      {"xterm-256color", "\x1c", {VK_OEM_7, C, 28}},
+      {"xterm-256color", "\x1d", {VK_OEM_5, C, 29}},
+      {"xterm-256color", "\x1e", {VK_OEM_7, C, 30}},
+      {"xterm-256color", "\x1f", {VK_OEM_MINUS, C | S, 31}},
   };
   for (const Row& r : rows) {
     KeyDecoder d = Decoder(r.term);
