@@ -33,6 +33,8 @@ struct Player {
   bool stop_on_key = true;
   bool fast_rate = false;
   bool cut_speech = false;
+  // Nothing is played or queued: a screen reader speaks for the program.
+  bool muted = false;
 };
 
 // The three flags by their names in the system: the fields of the player.
