@@ -41,7 +41,7 @@ install(CODE "
 ")
 install(TARGETS tavrim18 garnel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${GARNEL_DATA_ROOT}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/garnel
-        PATTERN ".voicebuild-stamp" EXCLUDE)
+        PATTERN ".voicebuild-stamp" EXCLUDE PATTERN ".voicebuild-data" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/data/GARNEL.INI DESTINATION ${CMAKE_INSTALL_DATADIR}/garnel)
 install(FILES ${CMAKE_SOURCE_DIR}/man/tavrim18.1 ${CMAKE_SOURCE_DIR}/man/garnel.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -313,18 +313,38 @@ bool WriteOutputs(const Options& opts, const std::vector<Job>& jobs, const std::
   return true;
 }
 
+// The data root remembers the hand-written data it was made from, so that
+// a later voice-build there needs no --data.
+void NoteSources(const Options& opts) {
+  std::error_code ec;
+  fs::path src = fs::absolute(opts.source_data, ec);
+  fs::create_directories(opts.out + "/som", ec);
+  if (!ec) std::ofstream(platform::DataSourcesNote(opts.out)) << src.lexically_normal().string() << "\n";
+}
+
+// The folder noted in root, else in the data root of this program; empty
+// when neither names one.
+std::string NotedSources(const std::string& root) {
+  std::ifstream in(platform::DataSourcesNote(root));
+  std::string dir;
+  std::error_code ec;
+  if (std::getline(in, dir) && !dir.empty() && fs::is_directory(dir, ec)) return dir;
+  return platform::DataRootSources();
+}
+
 }  // namespace
 
 Result Build(const Options& opts) {
   Result r;
   Inputs in;
   if (!ReadInputs(opts, &in, &r.message)) return r;
+  NoteSources(opts);
 
   // Quick, and apart from the stamp: the engine's data follows its files.
   std::string zorna_message;
   BuildZornaData(opts, &zorna_message);
   Say(opts, zorna_message);
-  Say(opts, RegisterMbrolaVoice("br1", opts.mbrola_database));
+  Say(opts, RegisterMbrolaVoice(opts.out, "br1", opts.mbrola_database));
 
   r.voice = opts.voice;
   if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";
@@ -375,9 +395,6 @@ Result Build(const Options& opts) {
 int VoiceBuildCommand(const std::vector<std::string>& args) {
   Options o;
   o.out = platform::DataRoot();
-#ifdef GARNEL_SOURCE_DATA
-  o.source_data = GARNEL_SOURCE_DATA;
-#endif
   static const std::string kProgram = "garnel voice-build";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -406,6 +423,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
       return platform::BadUsage(kProgram, "argumento a mais: " + a);
     }
   }
+  if (o.source_data.empty()) o.source_data = NotedSources(o.out);
   if (o.source_data.empty()) {
     return platform::BadUsage(kProgram,
                               "diga onde est\xc3\xa3o os dados escritos \xc3\xa0 m\xc3\xa3o com --data PASTA");

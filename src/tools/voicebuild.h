@@ -114,10 +114,11 @@ bool ReadMbrolaDiphones(const std::string& path, std::vector<std::pair<std::stri
 std::string FindMbrolaDatabase(const std::string& name);
 
 // Writes the registry entry of the MBROLA voice name (the key of the
-// engine's database lookup) pointing at database, or at the database the
-// voice's package installed, when the registry has none. What was done, in
-// Portuguese.
-std::string RegisterMbrolaVoice(const std::string& name, const std::string& database);
+// engine's database lookup) into the data root's garnel.reg, which is
+// installed with the programs for every user, pointing at database, or at
+// the database the voice's package installed, when that file has none.
+// The user's own registry is left alone. What was done, in Portuguese.
+std::string RegisterMbrolaVoice(const std::string& root, const std::string& name, const std::string& database);
 
 // Where the builder puts things under a data root.
 std::string LettersDir(const std::string& root);

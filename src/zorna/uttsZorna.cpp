@@ -7,6 +7,7 @@
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
+#include "platform/registry.h"
 #include "platform/platform.h"
 #include "platform/wavhdr.h"
 #include "zorna/mbrola.h"
@@ -152,8 +153,15 @@ bool ZornaOpen(const std::string& database_given, const std::string& rules_given
   std::string prosody = or_default(prosody_given, "portug.pro");
   std::string diphones = or_default(diphone_given, "portug.dfn");
 
-  // Without a registry entry the name itself goes to MBROLA.
-  zorna::ReadRegistryString(RegistryRoot::kLocalMachine, kMbrolaDatabasesKey + database + "\\", &database);
+  // Without a registry entry (the user's or the installed one) that leads
+  // to a database, the voice's own package folder; else the name itself
+  // goes to MBROLA.
+  const std::string name = database;
+  zorna::ReadRegistryString(RegistryRoot::kLocalMachine, kMbrolaDatabasesKey + name + "\\", &database);
+  if (!platform::IsMbrolaDatabase(ZornaLocalPath(database))) {
+    std::string packaged = platform::Utf8ToCp1252(platform::FindMbrolaDatabase(name));
+    if (!packaged.empty()) database = packaged;
+  }
   if (database.empty()) database = "c:\\kelbor\\zornatts\\br4";
   const MbrolaEntries& m = Mbr();
   if (m.init_MBR(ZornaLocalPath(database).c_str()) < 0) {
