@@ -67,7 +67,7 @@ inline void StartSpeech() {
   InitHeadless();
   std::filesystem::create_directories(Dir() + "/config/garnel");
   std::string ini;
-  if (!platform::ReadRegularFile(std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI", &ini)) std::abort();
+  if (!platform::ReadRegularFile(std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI", &ini, platform::kMaxSettingsFile)) std::abort();
   WriteFile(Dir() + "/config/garnel/GARNEL.INI", ini);
   gnwin::StartSession(3, "");
 }

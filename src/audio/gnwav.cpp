@@ -274,7 +274,7 @@ int32_t WavePlayFile(const std::string& given) {
     }
   }
   platform::TraceLine("clip " + ClipName(path));
-  std::FILE* f = platform::OpenRegularFile(path);
+  std::FILE* f = platform::OpenRegularFile(path, platform::kMaxSoundFile);
   if (!f) return -1;
   int32_t result = PlayOpenFile(f);
   std::fclose(f);

@@ -18,10 +18,10 @@ std::string CreateDefaultConfig() {
   std::string system = platform::SystemDirectory();
   if (!system.empty() && system.back() != '/') system += '/';
   std::string text;
-  if (system.empty() || !platform::ReadRegularFile(source, &text) || !platform::MakeDirectories(system)) return "";
+  if (system.empty() || !platform::ReadRegularFile(source, &text, platform::kMaxSettingsFile) || !platform::MakeDirectories(system)) return "";
   std::string target = system + "GARNEL.INI";
   if (!platform::WriteFileAtomic(target, text)) return "";
-  std::fprintf(stderr, "GARNEL.INI padr\xC3\xA3o criado em %s (dados em %s)\n", target.c_str(), root.c_str());
+  std::fprintf(stderr, "GARNEL.INI padrão criado em %s (dados em %s)\n", target.c_str(), root.c_str());
   return target;
 }
 

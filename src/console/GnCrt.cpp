@@ -202,6 +202,7 @@ uint8_t ReadKey() {
   }
   uint8_t b = state.key_queue[0];
   --state.key_count;
+  ++state.keys_read;
   std::memmove(state.key_queue, state.key_queue + 1, static_cast<size_t>(state.key_count));
   return b;
 }

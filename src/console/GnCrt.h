@@ -34,6 +34,7 @@ struct State {
   uint8_t text_attr = kStartAttr;
   uint8_t key_queue[kKeyQueueSize];
   int32_t key_count = 0;
+  uint32_t keys_read = 0;  // bytes taken by ReadKey, so a caller can tell a new key came
   bool created = false;
   bool focused = false;
   bool reading = false;

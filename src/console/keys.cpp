@@ -7,6 +7,7 @@
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
 #include "console/window.h"
+#include "platform/cp1252.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
@@ -236,7 +237,7 @@ void SetBrailleMode(int32_t m) {
     // Marked first: saying it serves the keys that come meanwhile.
     bool said = braille.unavailable_said;
     braille.unavailable_said = true;
-    if (!said && notice) notice("Modo braille indispon\xedvel no terminal");
+    if (!said && notice) notice("Modo braille indisponível no terminal"_cp);
     return;
   }
   if (m == 0) {

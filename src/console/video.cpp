@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "console/GnCrt.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -82,8 +83,8 @@ void ParseColourTable(const std::string& value, int table[16], std::string* prob
       said = "item " + std::to_string(i + 1) + " fora do intervalo de 0 a 15; essa cor fica preta";
     if (!whole) {
       // Its leading number still counts; the colours after it keep their own.
-      said = "item " + std::to_string(i + 1) + " n\xe3o \xe9 um n\xfamero inteiro; usado " + std::to_string(table[i]) +
-             " e as cores seguintes ficam as pr\xf3prias";
+      said = "item " + std::to_string(i + 1) + " não é um número inteiro; usado "_cp + std::to_string(table[i]) +
+             " e as cores seguintes ficam as próprias"_cp;
       break;
     }
     if (comma == std::string::npos) break;
@@ -106,7 +107,7 @@ VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
     std::string v = Setting("VIDEO", key, def);
     bool yes = FirstIsS(v, either_case);
     std::string problem = platform::YesNoProblem(v, yes);
-    if (!either_case && !problem.empty() && v[0] == 's') problem = "s min\xfasculo n\xe3o liga (s\xf3 S); vale como N";
+    if (!either_case && !problem.empty() && v[0] == 's') problem = "s minúsculo não liga (só S); vale como N"_cp;
     warn("VIDEO", key, v, problem);
     return yes;
   };
@@ -122,9 +123,7 @@ VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   bool fore_whole = fore.empty() || whole;
   uint8_t attr = InitialTextAttr(s);
   std::string colours =
-      "; o texto come\xe7"
-      "a com a cor " +
-      std::to_string(attr & 15) + " em fundo " + std::to_string(attr >> 4);
+      "; o texto começa com a cor "_cp + std::to_string(attr & 15) + " em fundo " + std::to_string(attr >> 4);
   auto colour = [&](const char* key, const std::string& v, int n, bool w) {
     std::string p = platform::NumberProblem(w, n, 0, 15, n);
     if (!p.empty()) warn("VIDEO", key, v, p.substr(0, p.find(';')) + colours);
@@ -135,7 +134,7 @@ VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   s.zoom = zoom.empty() ? 0 : static_cast<unsigned char>(zoom[0]) & 7;
   if (!zoom.empty() && (zoom.size() > 1 || zoom[0] < '0' || zoom[0] > '7'))
     warn("VIDEO", "AMPLIF", zoom,
-         "n\xe3o \xe9 um algarismo de 0 a 7 (s\xf3 o primeiro caractere conta); usado " + std::to_string(s.zoom));
+         "não é um algarismo de 0 a 7 (só o primeiro caractere conta); usado "_cp + std::to_string(s.zoom));
   s.face = Setting("VIDEO", "FONTE", "Lucida Console");
   s.char_width = SizeSetting("LARGURALETRA", work_area.w, 1024, 13);
   s.char_height = SizeSetting("ALTURALETRA", work_area.h, 734, 28);
@@ -155,7 +154,7 @@ VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   s.braille_mode = mode.empty() ? 0 : static_cast<unsigned char>(mode[0]) & 3;
   if (!mode.empty() && (mode.size() > 1 || mode[0] < '0' || mode[0] > '2'))
     warn("BRAILLE", "MODO", mode,
-         "n\xe3o \xe9 0, 1 nem 2; usado o modo " + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
+         "não é 0, 1 nem 2; usado o modo "_cp + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
   return s;
 }
 

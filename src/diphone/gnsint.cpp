@@ -163,7 +163,7 @@ void AppendNoise() {
 
 bool AppendClip(const std::string& name) {
   State& s = TheSynth();
-  std::FILE* f = platform::OpenRegularFile(s.letters_dir + name + ".wav");
+  std::FILE* f = platform::OpenRegularFile(s.letters_dir + name + ".wav", platform::kMaxSoundFile);
   if (!f) return false;
   platform::WaveHeader h;
   uint32_t length = platform::ReadWaveHeader(f, &h) ? h.data_size : 0;
@@ -415,11 +415,11 @@ int StartSynthesizer() {
   if (s.diphone_dir.empty()) return 1;
   std::string index = platform::FindFileNoCase(s.diphone_dir, s.database + ".IND");
   std::string bytes;
-  if (!Opens(platform::ReadRegularFile(index, &bytes), index)) return 1;
+  if (!Opens(platform::ReadRegularFile(index, &bytes, platform::kMaxTextData), index)) return 1;
   s.index.assign(bytes.begin(), bytes.end());
   s.count = s.index.size() / kEntrySize;
   std::string data = platform::FindFileNoCase(s.diphone_dir, s.database + ".DIF");
-  s.data = platform::OpenRegularFile(data);
+  s.data = platform::OpenRegularFile(data, platform::kMaxVoiceData);
   if (!Opens(s.data != nullptr, data)) return 1;
   std::string rules = platform::FindFileNoCase(s.diphone_dir, "regras.rgr");
   if (!Opens(gntradutor::LoadLetterRules(rules), rules)) return 2;

@@ -61,7 +61,7 @@ struct Fold {
   const char* text;
 };
 constexpr Fold kFolds[] = {
-    {128, "\xe7"}, {135, "\xe7"}, {199, "\xe7"}, {231, "\xe7"}, {129, "u\""},  {154, "u\""}, {130, "e'"},  {144, "e'"},
+    {128, "ç"_cp}, {135, "ç"_cp}, {199, "ç"_cp}, {231, "ç"_cp}, {129, "u\""},  {154, "u\""}, {130, "e'"},  {144, "e'"},
     {201, "e'"},   {233, "e'"},   {131, "a^"},   {194, "a^"},   {226, "a^"},   {132, "a~"},  {142, "a~"},  {195, "a~"},
     {196, "a~"},   {227, "a~"},   {228, "a~"},   {133, "a`"},   {192, "a`"},   {224, "a`"},  {134, "a'"},  {143, "a'"},
     {160, "a'"},   {193, "a'"},   {225, "a'"},   {136, "e^"},   {202, "e^"},   {234, "e^"},  {137, "e\""}, {203, "e\""},
@@ -71,8 +71,8 @@ constexpr Fold kFolds[] = {
     {149, "o`"},   {210, "o`"},   {214, "o`"},   {242, "o`"},   {246, "o`"},   {150, "u^"},  {219, "u^"},  {251, "u^"},
     {151, "u`"},   {217, "u`"},   {249, "u`"},   {152, "y-"},   {161, "i'"},   {205, "i'"},  {237, "i'"},  {162, "o'"},
     {211, "o'"},   {243, "o'"},   {163, "u'"},   {218, "u'"},   {250, "u'"},   {164, "nh"},  {165, "nh"},  {209, "nh"},
-    {241, "nh"},   {167, "\xa7"}, {168, "?"},    {191, "?"},    {171, "\xaa"}, {173, "!"},   {174, "\""},  {175, "\""},
-    {187, "\xba"}, {197, "a"},    {229, "a"},    {215, "x"},    {247, "x"},    {216, "0"},   {248, "0"},   {220, "u"},
+    {241, "nh"},   {167, "§"_cp}, {168, "?"},    {191, "?"},    {171, "ª"_cp}, {173, "!"},   {174, "\""},  {175, "\""},
+    {187, "º"_cp}, {197, "a"},    {229, "a"},    {215, "x"},    {247, "x"},    {216, "0"},   {248, "0"},   {220, "u"},
     {252, "u"},
 };
 
@@ -327,7 +327,7 @@ bool LoadLetterRules(const std::string& path) {
   State& s = TheRules();
   for (auto& chain : s.chains) chain.clear();
   s.exceptions.clear();
-  std::FILE* f = platform::OpenRegularFile(path);
+  std::FILE* f = platform::OpenRegularFile(path, platform::kMaxTextData);
   if (!f) return false;
   std::string line;
   while (ReadLine(f, &line, 4096)) {
@@ -345,7 +345,7 @@ bool LoadLetterRules(const std::string& path) {
 bool LoadWordExceptions(const std::string& path) {
   State& s = TheRules();
   s.exceptions.clear();
-  std::FILE* f = platform::OpenRegularFile(path);
+  std::FILE* f = platform::OpenRegularFile(path, platform::kMaxTextData);
   if (!f) return false;
   std::string line;
   while (s.exceptions.size() < kMaxExceptions && ReadLine(f, &line, kWordMax)) {
@@ -377,6 +377,8 @@ size_t RuleCount() {
 size_t ExceptionCount() { return TheRules().exceptions.size(); }
 
 // ---- the steps ----
+
+const char* FoldOf(uint8_t byte) { return kFoldTable[byte]; }
 
 std::string NormaliseLetters(const std::string& text) {
   std::string out;

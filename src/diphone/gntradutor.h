@@ -6,6 +6,7 @@
 // file. Each word gives "[" outputs separated by "/" "]".
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace gntradutor {
@@ -29,6 +30,9 @@ struct Word {
 };
 
 std::string NormaliseLetters(const std::string& text);
+// The accent folding of one byte from 128: a plain small letter and its
+// mark (ç itself for Ç and ç), or nullptr where the table has nothing.
+const char* FoldOf(uint8_t byte);
 // Reads the next word of normalised text from *pos (0-based); false at the end.
 bool ReadNextWord(const std::string& text, size_t* pos, Word* word);
 // The word respelled (its final s and m kept when only the stem is listed).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/cp1252.h"
 #include "platform/text.h"
 #include "lineinput/gnedit.h"
 #include "router/gnwin.h"
@@ -123,11 +124,11 @@ void ValueToDecimal() {
     gnwin::SpeakText("Erro");
     return;
   }
-  gnwin::SpeakText("Digite a base (padr\xE3o 10, Enter n\xE3o altera)");
+  gnwin::SpeakText("Digite a base (padrão 10, Enter não altera)"_cp);
   int32_t base = 10;
   gnedit::ReadIntegerEcho(base);
   if (base == 0) base = 10;
-  gnwin::SpeakText("Digite o expoente da nota\xE7\xE3o");
+  gnwin::SpeakText("Digite o expoente da notação"_cp);
   int32_t exponent = 0;
   gnedit::ReadIntegerEcho(exponent);
   if (exponent == 0) return;
@@ -140,7 +141,7 @@ void ValueToDecimal() {
 }
 
 void DecimalToPowers() {
-  gnwin::SpeakText("Digite um n\xFAmero inteiro ou decimal");
+  gnwin::SpeakText("Digite um número inteiro ou decimal"_cp);
   std::string answer = gnedit::ReadLineEcho();
   if (answer.empty()) return;
   std::optional<std::string> result = DecimalToPowerText(answer);
@@ -151,7 +152,7 @@ void DecimalToPowers() {
   if (answer.find(',') != std::string::npos)
     gnwin::SpeakText("Decimal " + answer);
   else
-    gnwin::SpeakText("N\xFAmero inteiro " + answer);
+    gnwin::SpeakText("Número inteiro "_cp + answer);
   gnwin::WriteLnSpeak(*result);
 }
 

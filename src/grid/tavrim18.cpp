@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "grid/grades.h"
 #include "grid/gridview.h"
 #include "grid/notation.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -50,47 +52,84 @@ std::string Stamp(bool with_time) {
   return buf;
 }
 
-// After every change, when saving is on. A failure is said once, so the user
-// knows the grids are no longer kept, without hearing it at every key.
+// A saved file that cannot be read is set aside under a dated name, never
+// overwritten; false when it cannot be moved.
+bool SetAside(const std::string& path) {
+  std::string aside = path + ".danificado-" + Stamp(true);
+  if (!platform::RenameFile(path, aside)) return false;
+  platform::TraceQuoted("grids set aside", aside);
+  return true;
+}
+
+// What the file holds now, taken into the cells not changed here since the
+// last save. False when nothing was saved yet or the file was damaged (and
+// set aside: *failed when it could not be).
+bool TakeSavedGrids(const std::string& path, bool* failed) {
+  *failed = false;
+  if (!platform::PathExists(path)) return false;
+  Cells saved;
+  std::string text;
+  if (!platform::ReadRegularFile(path, &text, platform::kMaxGridsFile) || !ReadSavedGrids(text, saved)) {
+    *failed = !SetAside(path);
+    return false;
+  }
+  for (int g = 0; g < kGrids; ++g)
+    for (int c = 0; c < kCells; ++c)
+      if (!grid.changed[g][c]) grid.cells[g][c] = saved[g][c];
+  return true;
+}
+
+void MarkChanged(int g, int c) { grid.changed[g][c] = true; }
+
+// After every change, when saving is on. Any number of programs may save
+// into the one folder: under a lock beside the file, each reads what the
+// others saved, puts its own changes over it and writes the whole. A
+// failure is said once, so the user knows the grids are no longer kept,
+// without hearing it at every key.
 void SaveGrids() {
   if (!grid.saving) return;
   std::string path = SavedGridsPath();
-  bool ok =
-      platform::MakeDirectories(platform::UserDataDir()) && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
+  bool ok = platform::MakeDirectories(platform::UserDataDir());
+  if (ok) {
+    platform::FileLock lock(path + ".lock");
+    bool failed = false;
+    ok = lock.Held();
+    if (ok) TakeSavedGrids(path, &failed);
+    ok = ok && !failed && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
+  }
+  if (ok) std::memset(grid.changed, 0, sizeof grid.changed);
   platform::TraceQuoted(ok ? "grids saved" : "grids not saved", path);
   if (!ok && !grid.save_failure_said) gnwin::SpeakText("Erro ao guardar as grades");
   grid.save_failure_said = !ok;
 }
 
-// At start, when saving is on: a file that cannot be read is set aside
-// under a dated name, never overwritten.
+// At start, when saving is on. Nothing saved yet: the first change writes
+// the file. Anything else in its place (a folder, a FIFO) counts as damaged.
 void RestoreGrids() {
   std::string path = SavedGridsPath();
-  // Nothing saved yet: the first change writes the file. Anything else in
-  // its place (a folder, a FIFO) counts as damaged.
-  std::string text;
-  if (!platform::IsRegularFile(path) && !platform::PathExists(path)) return;
+  if (!platform::PathExists(path)) return;
   platform::TraceQuoted("grids read", path);
-  if (platform::ReadRegularFile(path, &text) && ReadSavedGrids(text, grid.cells)) {
+  bool failed = false;
+  if (TakeSavedGrids(path, &failed)) {
     gnwin::SpeakText("Grades restauradas");
     return;
   }
-  std::string aside = path + ".danificado-" + Stamp(true);
-  if (platform::RenameFile(path, aside)) {
-    platform::TraceQuoted("grids set aside", aside);
-  } else {
-    grid.saving = false;  // saving now would overwrite what could not be read
-  }
-  gnwin::SpeakText("As grades guardadas n\xE3o puderam ser lidas");
+  if (failed) grid.saving = false;  // saving now would overwrite what could not be read
+  gnwin::SpeakText("As grades guardadas não puderam ser lidas"_cp);
 }
 
+// A name that exists in any form (a link even dangling, a FIFO, a folder)
+// is taken: the export never writes over anything.
 void ExportGrid() {
   std::string dir = platform::UserDocumentsDir();
   std::string name = "tavrim" + std::to_string(grid.grid) + "-" + Stamp(false);
   std::string file = name + ".csv";
-  for (int n = 2; platform::IsRegularFile(dir + file) || platform::IsDirectory(dir + file); ++n)
-    file = name + "-" + std::to_string(n) + ".csv";
-  bool ok = platform::WriteFileAtomic(dir + file, GridCsv(grid.cells[grid.grid - 1]));
+  platform::NewFile result = platform::NewFile::kNameTaken;
+  for (int n = 2; result == platform::NewFile::kNameTaken; ++n) {
+    result = platform::WriteNewFile(dir + file, GridCsv(grid.cells[grid.grid - 1]));
+    if (result == platform::NewFile::kNameTaken) file = name + "-" + std::to_string(n) + ".csv";
+  }
+  bool ok = result == platform::NewFile::kWritten;
   platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);
   gnwin::SpeakText(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
 }
@@ -105,6 +144,7 @@ void EnterValue() {
   std::string text = gnedit::ReadLineEcho();
   if (std::optional<int32_t> v = ParseCellValue(text)) {
     CurrentCell() = *v;
+    MarkChanged(grid.grid - 1, grid.cell - 1);
     SaveGrids();
     Tell("Ok");
   } else {
@@ -119,7 +159,10 @@ void SelectGrid(uint8_t digit) {
 }
 
 void ClearGrid() {
-  for (int32_t& c : grid.cells[grid.grid - 1]) c = EMPTY_CELL;
+  for (int c = 0; c < kCells; ++c) {
+    grid.cells[grid.grid - 1][c] = EMPTY_CELL;
+    MarkChanged(grid.grid - 1, c);
+  }
   SaveGrids();
   Tell("Tavrim limpa");
   gncrt::ClrScr();
@@ -154,6 +197,9 @@ void Dispatch(uint8_t b) {
       break;
     case key::kCtrlL:
       gnwin::SpeakText("Linha " + std::to_string(grid.row));
+      break;
+    case key::kCtrlN:
+      gnwin::SayAgain();
       break;
     case key::kEnter:
       EnterValue();
@@ -206,6 +252,7 @@ void StartUp() {
   grid.grid = 1;
   for (auto& g : grid.cells)
     for (int32_t& c : g) c = EMPTY_CELL;
+  std::memset(grid.changed, 0, sizeof grid.changed);
   gnwin::SpeakText("Tavrim 18");
   grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
@@ -259,6 +306,7 @@ bool Step() {
   if (grid.column == 11) grid.column = 10;
   if (b == key::kBackspace) {
     CurrentCell() = EMPTY_CELL;
+    MarkChanged(grid.grid - 1, grid.cell - 1);
     SaveGrids();
     Tell("Apagado");
   }

@@ -16,6 +16,10 @@ struct GridState {
   int32_t grid = 1, row = 1, column = 1, cell = 1;
   bool saving = false;             // GUARDARGRADES: the grids kept across runs
   bool save_failure_said = false;  // the last save failed and the user heard it
+  // Cells changed here since the last save: a save writes these over what
+  // the file holds, so another program saving into the same folder keeps
+  // what it saved in the others.
+  bool changed[kGrids][kCells] = {};
   bool view = false;               // MOSTRARGRADE: the grid drawn as a table
   std::string status;              // what the view's status line shows
 };

@@ -271,6 +271,7 @@ void DeleteLeft(Field& f, uint8_t) {
   DeleteAtCursor(f, true);
 }
 void SayPosition(Field& f, uint8_t) { gnwin::SpeakText(std::to_string(f.cursor)); }
+void SayAgain(Field&, uint8_t) { gnwin::SayAgain(); }
 void DeleteBefore(Field& f, uint8_t) {
   if (!f.editable) return;
   f.text = f.text.substr(static_cast<size_t>(f.cursor - 1));
@@ -409,6 +410,7 @@ constexpr KeyAction kOrdinaryKeys[] = {
     {key::kCtrlEnter, Finish},
     {key::kCtrlK, SayPosition},
     {key::kEnter, Finish},
+    {key::kCtrlN, SayAgain},
     {key::kCtrlS, DeleteBefore},
     {key::kCtrlU, Restore},
     {key::kCtrlV, Paste},
@@ -448,7 +450,8 @@ Action Find(const KeyAction* table, size_t n, uint8_t code) {
 }
 
 void Ordinary(Field& f, uint8_t b) {
-  if (b != key::kCtrlC && b != key::kCtrlV && b != key::kFocusGained && b != key::kFocusLost) ClearSelection(f);
+  if (b != key::kCtrlC && b != key::kCtrlV && b != key::kCtrlN && b != key::kFocusGained && b != key::kFocusLost)
+    ClearSelection(f);
   Action act = Find(kOrdinaryKeys, std::size(kOrdinaryKeys), b);
   (act ? act : Type)(f, b);
 }

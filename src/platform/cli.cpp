@@ -11,11 +11,11 @@ int BadUsage(const std::string& program, const std::string& message) {
 }
 
 int UnknownOption(const std::string& program, const std::string& option) {
-  return BadUsage(program, "op\xc3\xa7\xc3\xa3o desconhecida: " + option);
+  return BadUsage(program, "opção desconhecida: " + option);
 }
 
 int MissingValue(const std::string& program, const std::string& option) {
-  return BadUsage(program, "a op\xc3\xa7\xc3\xa3o " + option + " precisa de um valor");
+  return BadUsage(program, "a opção " + option + " precisa de um valor");
 }
 
 bool IsOption(const std::string& word) {

@@ -2,11 +2,6 @@
 
 namespace platform {
 namespace {
-// 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
-constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -28,21 +23,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 char32_t Cp1252ToCodepoint(unsigned char b) {
   if (b >= 0x80 && b < 0xA0) {
-    char32_t cp = kHigh[b - 0x80];
+    char32_t cp = kCp1252High[b - 0x80];
     return cp ? cp : b;  // undefined bytes pass through as C1 controls
   }
   return b;
-}
-
-int CodepointToCp1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == cp && cp != 0) return 0x80 + i;
-  if (cp >= 0x80 && cp < 0xA0) {
-    int b = static_cast<int>(cp);
-    if (kHigh[b - 0x80] == 0) return b;
-  }
-  return -1;
 }
 
 std::string Cp1252ToUtf8(std::string_view s) {

@@ -19,14 +19,15 @@ bool StatMode(const std::string& path, mode_t kind) {
   struct stat st {};
   return !path.empty() && ::stat(SystemPath(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
-// A descriptor of a regular file, back in blocking mode; -1 otherwise.
-int OpenRegular(const std::string& path) {
+// A descriptor of a regular file of at most max_bytes, back in blocking
+// mode; -1 otherwise.
+int OpenRegular(const std::string& path, uint64_t max_bytes) {
   if (path.empty()) return -1;
   int fd = ::open(SystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st {};
   int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > max_bytes || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return -1;
   }
@@ -35,23 +36,28 @@ int OpenRegular(const std::string& path) {
 
 }  // namespace
 
-std::FILE* OpenRegularFile(const std::string& path) {
-  int fd = OpenRegular(path);
+std::FILE* OpenRegularFile(const std::string& path, uint64_t max_bytes) {
+  int fd = OpenRegular(path, max_bytes);
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "rb");
   if (!f) ::close(fd);
   return f;
 }
 
-bool ReadRegularFile(const std::string& path, std::string* bytes) {
+bool ReadRegularFile(const std::string& path, std::string* bytes, uint64_t max_bytes) {
   bytes->clear();
-  int fd = OpenRegular(path);
+  int fd = OpenRegular(path, max_bytes);
   if (fd < 0) return false;
   char chunk[65536];
   bool ok = true;
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n > 0) {
+      // A file that grows while it is read is held to the same limit.
+      if (bytes->size() + static_cast<uint64_t>(n) > max_bytes) {
+        ok = false;
+        break;
+      }
       bytes->append(chunk, static_cast<size_t>(n));
     } else if (n == 0) {
       break;

@@ -1,5 +1,6 @@
 // What the system asks of the file system, for paths in code page 1252.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -13,11 +14,21 @@ bool IsDirectory(const std::string& path);
 // or a device counts as missing, and opening never blocks (a FIFO would
 // hold the program where no key can cut it). The path is code page 1252
 // or UTF-8 (see SystemPath).
-// The open file, read from its start, or nullptr.
-std::FILE* OpenRegularFile(const std::string& path);
+// Every read names the most its file can hold: a larger file is refused as
+// a damaged one is, at once, without reading it (a file of gigabytes would
+// hold the program in silence and take its memory).
+inline constexpr uint64_t kMaxGridsFile = uint64_t{64} << 10;     // the saved grids
+inline constexpr uint64_t kMaxSettingsFile = uint64_t{16} << 20;  // GARNEL.INI, the registry file
+inline constexpr uint64_t kMaxTextData = uint64_t{16} << 20;      // rules, respellings, word lists, scripts
+inline constexpr uint64_t kMaxSoundFile = uint64_t{64} << 20;     // clips and recordings
+inline constexpr uint64_t kMaxVoiceData = uint64_t{1} << 30;      // a voice database, read a piece at a time
+// The open file, read from its start, or nullptr (also when it holds more
+// than max_bytes).
+std::FILE* OpenRegularFile(const std::string& path, uint64_t max_bytes);
 // The whole file into *bytes; false (and *bytes empty) when it is missing,
-// not a regular file, or cannot be read to its end.
-bool ReadRegularFile(const std::string& path, std::string* bytes);
+// not a regular file, holds more than max_bytes, or cannot be read to its
+// end.
+bool ReadRegularFile(const std::string& path, std::string* bytes, uint64_t max_bytes);
 
 // The entry of dir (which ends in '/') named name in any letter case, as the
 // configured names were written for a system that ignores case; dir + name

@@ -1,8 +1,5 @@
 #include "platform/launcher.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -10,9 +7,8 @@
 
 #include "platform/cp1252.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/trace.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -40,19 +36,10 @@ class SpawnLauncher final : public Launcher {
     // Names and arguments are code page 1252 inside; the system's are UTF-8.
     std::vector<std::string> utf8;
     for (const std::string& a : argv) utf8.push_back(SystemPath(a));
-    std::vector<char*> cargv;
-    for (std::string& a : utf8) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    pid_t pid = 0;
-    // A program named with a folder runs from there only; PATH is searched
-    // for bare names alone.
-    bool path = std::strchr(cargv[0], '/') != nullptr;
-    int rc = path ? posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ)
-                  : posix_spawnp(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);
-    if (rc != 0) {
-      if (error) *error = std::strerror(rc);
-      return false;
-    }
+    ChildProcess child;
+    SpawnOptions inherit{ChildStream::kInherit, ChildStream::kInherit, ChildStream::kInherit};
+    if (!SpawnProcess(utf8, inherit, &child, error)) return false;
+    pid_t pid = child.pid;
     {
       std::lock_guard<std::mutex> lock(mu_);
       ++running_;
@@ -61,12 +48,8 @@ class SpawnLauncher final : public Launcher {
     // zombie and a failure it reports still reaches the trace.
     std::string name = argv[0];
     std::thread([this, pid, name] {
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        TraceLine("open failed " + TraceString(name) + " status " +
-                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
+      int code = ExitCode(WaitChild(pid));
+      if (code != 0) TraceLine("open failed " + TraceString(name) + " status " + std::to_string(code));
       std::lock_guard<std::mutex> lock(mu_);
       --running_;
       cv_.notify_all();

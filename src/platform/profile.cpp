@@ -43,7 +43,7 @@ void ForgetSettingWarnings() { Warned().clear(); }
 
 std::string NumberProblem(bool whole, int64_t read, int64_t lo, int64_t hi, int64_t used) {
   std::string then = "; usado " + std::to_string(used);
-  if (!whole) return "n\xe3o \xe9 um n\xfamero inteiro" + then;
+  if (!whole) return "não é um número inteiro"_cp + then;
   if (read < lo || read > hi) return "fora do intervalo de " + std::to_string(lo) + " a " + std::to_string(hi) + then;
   return "";
 }
@@ -53,7 +53,7 @@ std::string YesNoProblem(const std::string& value, bool read_as) {
   char first = value[0];
   bool yes = first == 'S' || first == 's', no = first == 'N' || first == 'n';
   if ((yes && read_as) || (no && !read_as)) return "";
-  return std::string(yes || no ? "lido como " : "n\xe3o \xe9 S nem N; vale como ") + (read_as ? "S" : "N");
+  return std::string(yes || no ? "lido como " : "não é S nem N; vale como "_cp) + (read_as ? "S" : "N");
 }
 
 std::string SystemDirectory() {
@@ -71,7 +71,7 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
   std::string path = ProfilePath(file);
   std::string result = def;
   std::string bytes;
-  if (ReadRegularFile(path, &bytes)) {
+  if (ReadRegularFile(path, &bytes, kMaxSettingsFile)) {
     std::istringstream in(bytes);
     std::string line;
     bool in_section = false;

@@ -1,12 +1,6 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,10 +12,9 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -56,7 +49,7 @@ std::string KeyOf(std::string path, RegistryRoot* root) {
 // The file as UTF-8 text: a UTF-16 export is converted, a byte-order mark cut.
 std::string FileText(const std::string& path) {
   std::string raw;
-  if (!ReadRegularFile(path, &raw)) return {};
+  if (!ReadRegularFile(path, &raw, kMaxSettingsFile)) return {};
   if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
     std::string out;
     for (size_t i = 2; i + 1 < raw.size(); i += 2) {
@@ -222,7 +215,7 @@ bool IsMbrolaDatabase(const std::string& path) {
   struct stat st {};
   std::string sys = SystemPath(path);
   if (::stat(sys.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::FILE* f = OpenRegularFile(path);
+  std::FILE* f = OpenRegularFile(path, kMaxVoiceData);
   if (!f) return false;
   char head[6];
   bool ok = std::fread(head, 1, 6, f) == 6 && std::memcmp(head, "MBROLA", 6) == 0;
@@ -236,40 +229,7 @@ namespace {
 // bounded wait).
 std::vector<std::string> PackageFiles(const std::string& package) {
   std::vector<std::string> files;
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return files;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  std::string prog = "dpkg", opt = "-L", pkg = package;
-  char* argv[] = {prog.data(), opt.data(), pkg.data(), nullptr};
-  pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, "dpkg", &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(out[1]);
-  if (rc != 0) {
-    ::close(out[0]);
-    return files;
-  }
-  std::string text;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  char buf[4096];
-  for (;;) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    pollfd p{out[0], POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    ssize_t k = ::read(out[0], buf, sizeof buf);
-    if (k <= 0) break;
-    text.append(buf, static_cast<size_t>(k));
-  }
-  ::close(out[0]);
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  std::string text = RunForOutput({"dpkg", "-L", package}, std::chrono::seconds(10)).out;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line))

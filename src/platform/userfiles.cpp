@@ -1,9 +1,9 @@
 #include "platform/userfiles.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/cp1252.h"
 #include "platform/files.h"
-
-extern char** environ;
+#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -31,32 +31,10 @@ std::string Home() {
 }
 
 // What a program prints on its standard output, without a shell; empty when
-// it cannot run.
-std::string OutputOf(const char* program, const char* arg) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program), const_cast<char*>(arg), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program, &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0) {
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-      if (n > 0) out.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
-  }
-  close(fds[0]);
+// it cannot run, fails or does not answer in time.
+std::string OutputOf(const std::vector<std::string>& argv) {
+  ProgramOutput r = RunForOutput(argv, std::chrono::seconds(2));
+  std::string out = r.in_time && ExitCode(r.status) == 0 ? r.out : "";
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
@@ -70,7 +48,7 @@ std::string UserDataDir() {
 }
 
 std::string UserDocumentsDir() {
-  std::string dir = OutputOf("xdg-user-dir", "DOCUMENTS");
+  std::string dir = OutputOf({"xdg-user-dir", "DOCUMENTS"});
   std::error_code ec;
   if (dir.empty() || !std::filesystem::is_directory(dir, ec)) dir = Home();
   return Utf8ToCp1252(WithSlash(dir));
@@ -82,39 +60,102 @@ bool MakeDirectories(const std::string& dir) {
   return IsDirectory(dir);
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& content) {
-  std::string target = SystemPath(path);
-  std::string temp = target + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+namespace {
+
+bool WriteAll(int fd, const std::string& content) {
   const char* p = content.data();
   size_t left = content.size();
-  bool ok = true;
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
+    if (n <= 0) return false;
     p += n;
     left -= static_cast<size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with its folder.
+  return true;
+}
+
+// The rename itself reaches the disk with its folder.
+void SyncFolderOf(const std::string& target) {
   std::string folder = std::filesystem::path(target).parent_path().string();
   int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+// content in a new file beside target, on the disk; its name, or "" on failure.
+std::string WriteTemporary(const std::string& target, const std::string& content) {
+  // mkostemp creates with O_EXCL: an existing name, a link even dangling, is
+  // never opened.
+  std::string temp = target + ".tmp-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return "";
+  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return "";
+  }
+  return temp;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& content) {
+  std::string target = SystemPath(path);
+  std::string temp = WriteTemporary(target, content);
+  if (temp.empty()) return false;
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
   return true;
+}
+
+NewFile WriteNewFile(const std::string& path, const std::string& content) {
+  std::string target = SystemPath(path);
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0) return NewFile::kNameTaken;
+  std::string temp = WriteTemporary(target, content);
+  if (temp.empty()) return NewFile::kFailed;
+  // The name is taken only if nothing stands there at the moment of the
+  // rename; a file system without RENAME_NOREPLACE makes a hard link, which
+  // fails the same way on an existing name.
+  int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  int err = errno;
+  if (rc != 0 && (err == EINVAL || err == ENOSYS)) {
+    rc = ::link(temp.c_str(), target.c_str());
+    err = errno;
+    ::unlink(temp.c_str());
+  } else if (rc != 0) {
+    ::unlink(temp.c_str());
+  }
+  if (rc != 0) return err == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
+  SyncFolderOf(target);
+  return NewFile::kWritten;
+}
+
+FileLock::FileLock(const std::string& lock_path, int wait_ms) {
+  fd_ = ::open(SystemPath(lock_path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // Another program holds it only for one read-merge-write; a program
+  // stopped in the middle of one must not hold this one for ever.
+  for (int waited = 0;; waited += 2) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= wait_ms) return;
+    ::usleep(2000);
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool PathExists(const std::string& path) {

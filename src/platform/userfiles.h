@@ -20,8 +20,35 @@ std::string UserDocumentsDir();
 bool MakeDirectories(const std::string& dir);
 
 // Writes content to a temporary file beside path, flushes it to the disk and
-// renames it over path. False (path untouched) on any failure.
+// renames it over path. False (path untouched) on any failure. The
+// temporary file has a name of its own, created anew (two programs saving
+// at once never share one, and no link planted beside path is followed);
+// the rename replaces whatever stands at path, a link included, and never
+// writes through it.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
+
+// As WriteFileAtomic, but path must not exist yet: anything standing there
+// (a file, a folder, a link even dangling, a FIFO) is left alone and the
+// answer is kNameTaken.
+enum class NewFile { kWritten, kNameTaken, kFailed };
+NewFile WriteNewFile(const std::string& path, const std::string& content);
+
+// An exclusive lock (flock) on the file lock_path, created when missing,
+// held while the object lives. Held() is false when the lock file cannot be
+// opened (a link, a folder) or another program keeps the lock longer than
+// wait_ms.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& lock_path, int wait_ms = 3000);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
 
 // Reading a file: ReadRegularFile of platform/files.h.
 

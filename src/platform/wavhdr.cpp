@@ -122,7 +122,7 @@ const uint8_t* FindWaveSamples(const uint8_t* image, size_t size, WaveHeader* h)
 }
 
 bool ReadSamplesAfterHeader(const std::string& path, std::vector<uint8_t>* samples) {
-  std::FILE* f = OpenRegularFile(path);
+  std::FILE* f = OpenRegularFile(path, kMaxSoundFile);
   if (!f) return false;
   samples->clear();
   if (std::fseek(f, kWaveHeaderSize, SEEK_SET) == 0) {

@@ -5,13 +5,12 @@
 #include "console/GnCrt.h"
 #include "reading/gnlenum.h"
 #include "speech/clips.h"
+#include "zorna/numwords.h"
 
 namespace gnhora {
 namespace {
 
 const char* const kWeekdays[7] = {"Domingo", "Segunda", "Terca", "Quarta", "Quinta", "Sexta", "Sabado"};
-const char* const kMonths[12] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
-                                 "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
 
 void Number(int n, int gender) { gnlenum::PlayWords(gnlenum::NumberToWords(n), gender); }
 
@@ -41,7 +40,7 @@ void SayDate(int day, int month, int year) {
   else
     Number(day, 0);
   gnwin::PlayClip("_de");
-  if (month >= 1 && month <= 12) gnwin::PlayClip("_" + std::string(kMonths[month - 1]).substr(0, 7));
+  if (month >= 1 && month <= 12) gnwin::PlayClip("_" + numwords::Words().months[month].clip.substr(0, 7));
   gnwin::PlayClip("_de");
   if (year >= 2000 && year <= 2099) {
     Number(2000, 0);

@@ -7,53 +7,12 @@
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
 #include "speech/clips.h"
+#include "zorna/numwords.h"
 
 namespace gnlenum {
 namespace {
 
-const char* const kUnits[10] = {"zero", "um", "dois", "tres", "quatro", "cinco", "seis", "sete", "oito", "nove"};
-const char* const kTeens[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
-                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-const char* const kTens[10] = {"",          "",         "vinte",   "trinta",  "quarenta",
-                               "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
-const char* const kHundreds[10] = {"cem",        "cento",      "duzentos",   "trezentos",  "quatrocentos",
-                                   "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-// Highest group first; the units group has none. Code page 1252.
-const char* const kScaleOne[5] = {"trilh\xe3o ", "bilh\xe3o ", "milh\xe3o ", "mil ", ""};
-const char* const kScaleMany[5] = {
-    "trilh\xf5"
-    "es ",
-    "bilh\xf5"
-    "es ",
-    "milh\xf5"
-    "es ",
-    "mil ", ""};
-
-// Ordinal words, masculine; the feminine ends in a. Code page 1252.
-const char* const kOrdinalUnits[10] = {"",       "primeiro", "segundo",   "terceiro", "quarto",
-                                       "quinto", "sexto",    "s\xe9timo", "oitavo",   "nono"};
-const char* const kOrdinalTens[10] = {"",
-                                      "d\xe9"
-                                      "cimo",
-                                      "vig\xe9simo",
-                                      "trig\xe9simo",
-                                      "quadrag\xe9simo",
-                                      "quinquag\xe9simo",
-                                      "sexag\xe9simo",
-                                      "septuag\xe9simo",
-                                      "octog\xe9simo",
-                                      "nonag\xe9simo"};
-const char* const kOrdinalHundreds[10] = {"",
-                                          "cent\xe9simo",
-                                          "ducent\xe9simo",
-                                          "trecent\xe9simo",
-                                          "quadringent\xe9simo",
-                                          "quingent\xe9simo",
-                                          "sexcent\xe9simo",
-                                          "septingent\xe9simo",
-                                          "octingent\xe9simo",
-                                          "noningent\xe9simo"};
-const char* const kOrdinalThousand = "mil\xe9simo";
+const numwords::Table& W() { return numwords::Words(); }
 
 constexpr uint32_t kHeader = platform::kWaveHeaderSize;
 
@@ -62,33 +21,33 @@ ReaderState reader;
 std::string GroupWords(const char* d) {
   int h = d[0] - '0', t = d[1] - '0', u = d[2] - '0';
   if (h == 0 && t == 0 && u == 0) return "";
-  if (h == 1 && t == 0 && u == 0) return kHundreds[0];
+  if (h == 1 && t == 0 && u == 0) return W().hundreds[0].clip;
   std::string w;
   if (h != 0) {
-    w += kHundreds[h];
+    w += W().hundreds[h].clip;
     if (t == 0 && u == 0) return w;
     w += " e ";
   }
-  if (t == 1) return w + kTeens[u];
+  if (t == 1) return w + W().teens[u].clip;
   if (t != 0) {
-    w += kTens[t];
+    w += W().tens[t].clip;
     if (u == 0) return w;
     w += " e ";
   }
-  if (u != 0) w += kUnits[u];
+  if (u != 0) w += W().units[u].clip;
   return w;
 }
 
 std::string GroupWithScale(const std::string& digits, int g) {
   const char* d = digits.c_str() + 3 * g;
   std::string w = GroupWords(d);
-  if (!w.empty() && *kScaleOne[g]) {
+  if (!w.empty() && g < 4) {
     bool one = d[0] == '0' && d[1] == '0' && d[2] == '1';
     // One thousand is said mil, wherever it stands (um milhão e mil); um
     // milhão keeps its um.
-    if (one && g == 3) return kScaleOne[g];
+    if (one && g == 3) return W().scale_one[g].clip;
     w += ' ';
-    w += one ? kScaleOne[g] : kScaleMany[g];
+    w += one ? W().scale_one[g].clip : W().scale_many[g].clip;
   }
   return w;
 }
@@ -110,7 +69,7 @@ void ResetReader() { reader = ReaderState{}; }
 
 std::string NumberToWords(int32_t n) {
   int64_t v = n < 0 ? -static_cast<int64_t>(n) : n;
-  if (v == 0) return kUnits[0];
+  if (v == 0) return W().units[0].clip;
   std::string digits = std::string(14, '0') + std::to_string(v);
   digits = digits.substr(digits.size() - 15);
   std::string groups[5];
@@ -140,11 +99,11 @@ std::string OrdinalToWords(int32_t n, int gender) {
   if (n >= 1000) {
     int32_t thousands = n / 1000;
     if (thousands > 1) words.push_back(NumberToWords(thousands));
-    words.push_back(kOrdinalThousand);
+    words.push_back(W().ordinal_thousand.clip);
   }
-  if (below >= 100) words.push_back(kOrdinalHundreds[below / 100]);
-  if (below % 100 >= 10) words.push_back(kOrdinalTens[below % 100 / 10]);
-  if (below % 10 > 0) words.push_back(kOrdinalUnits[below % 10]);
+  if (below >= 100) words.push_back(W().ordinal_hundreds[below / 100].clip);
+  if (below % 100 >= 10) words.push_back(W().ordinal_tens[below % 100 / 10].clip);
+  if (below % 10 > 0) words.push_back(W().ordinal_units[below % 10].clip);
   std::string out;
   for (size_t i = 0; i < words.size(); ++i) {
     std::string w = words[i];
@@ -166,14 +125,14 @@ std::string OrdinalClip(const std::string& w) {
   char ending = w.back();
   if (ending != 'o' && ending != 'a') return "";
   std::string masc = w.substr(0, w.size() - 1) + "o";
-  struct Table {
-    const char* const* words;
+  struct Scale {
+    const numwords::Word* words;
     int scale;
-  } tables[] = {{kOrdinalUnits, 1}, {kOrdinalTens, 10}, {kOrdinalHundreds, 100}};
-  for (const Table& t : tables)
+  } scales[] = {{W().ordinal_units, 1}, {W().ordinal_tens, 10}, {W().ordinal_hundreds, 100}};
+  for (const Scale& t : scales)
     for (int i = 1; i < 10; ++i)
-      if (masc == t.words[i]) return "_" + std::to_string(i * t.scale) + ending;
-  if (masc == kOrdinalThousand) return std::string("_1000") + ending;
+      if (masc == t.words[i].clip) return "_" + std::to_string(i * t.scale) + ending;
+  if (masc == W().ordinal_thousand.clip) return std::string("_1000") + ending;
   return "";
 }
 
@@ -184,8 +143,8 @@ std::string ClipName(const std::string& word) {
   if (!ordinal.empty()) return ordinal + ".wav";
   std::string w = word;
   for (char& c : w) {
-    if (c == '\xe3') c = 'a';
-    if (c == '\xf5') c = 'o';
+    if (c == U'ã'_cp) c = 'a';
+    if (c == U'õ'_cp) c = 'o';
   }
   if (w == "dezessete") w = "dezeset";
   std::string name = ("_" + w).substr(0, 8);

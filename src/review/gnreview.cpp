@@ -7,6 +7,9 @@
 
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
+#include "console/video.h"
+#include "diphone/gntradutor.h"
+#include "platform/cp1252.h"
 #include "speech/clips.h"
 #include "speech/speech.h"
 #include "router/gnwin.h"
@@ -43,8 +46,8 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(uint8_t c) {
   // À Á Â Ã Ç É Ê Í Ñ Ó Ô Õ Ú and their small forms, in code page 1252.
   static const std::string kAccented =
-      "\xC0\xC1\xC2\xC3\xC7\xC9\xCA\xCD\xD1\xD3\xD4\xD5\xDA"
-      "\xE0\xE1\xE2\xE3\xE7\xE9\xEA\xED\xF1\xF3\xF4\xF5\xFA";
+      "ÀÁÂÃÇÉÊÍÑÓÔÕÚ"_cp
+      "àáâãçéêíñóôõú"_cp;
   return IsAsciiLetter(c) || IsDigit(c) || kAccented.find(static_cast<char>(c)) != std::string::npos;
 }
 bool IsConsonant(uint8_t c) {
@@ -162,13 +165,35 @@ void ReadRange(State& s, int32_t r1, int32_t c1, int32_t r2, bool restore, int32
   }
 }
 
-// Searches the text from the cell after the review position onwards.
+// A byte as the folded search compares it: letters in small letters, and
+// the accented ones as the rule translator folds them, to their plain
+// letter, so "acao" finds "AÇÃO". One byte stays one byte, so a match
+// keeps its column.
+char FoldForSearch(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
+  if (const char* folded = gntradutor::FoldOf(c)) {
+    const uint8_t first = static_cast<uint8_t>(folded[0]);
+    if (first == 0xE7) return 'c';  // ç, which the translator says as "ss"
+    if (IsAsciiLetter(first)) return static_cast<char>(first | 0x20);
+  }
+  return static_cast<char>(c);
+}
+
+std::string FoldedForSearch(const std::string& text) {
+  std::string out = text;
+  for (char& ch : out) ch = FoldForSearch(static_cast<uint8_t>(ch));
+  return out;
+}
+
+// Searches the text from the cell after the review position onwards: the
+// exact bytes, or folded when the last search was the folded one.
 void SearchAgain(State& s) {
-  const std::string& text = s.search_text;
+  const std::string text = s.search_folded ? FoldedForSearch(s.search_text) : s.search_text;
   if (!text.empty()) {
     for (int32_t r = gncrt::WhereY(); r <= Rows(); ++r) {
       std::string line;
       for (int32_t c = 1; c <= kLineColumns; ++c) line += static_cast<char>(CellChar(r, c));
+      if (s.search_folded) line = FoldedForSearch(line);
       // Only text after the review position can match on its own line.
       size_t from = r == gncrt::WhereY() ? static_cast<size_t>(gncrt::WhereX()) : 0;
       size_t at = line.find(text, from);
@@ -184,7 +209,20 @@ void SearchAgain(State& s) {
   gnwin::ErrorBuzz();
 }
 
+void TypeSearchText(State& s);
+
 void Search(State& s) {
+  s.search_folded = false;
+  TypeSearchText(s);
+}
+
+// As F5, but letter case and accents do not count.
+void FoldedSearch(State& s) {
+  s.search_folded = true;
+  TypeSearchText(s);
+}
+
+void TypeSearchText(State& s) {
   gnwin::SpeakText("Qual texto");
   s.search_text.clear();
   for (;;) {
@@ -384,6 +422,84 @@ void NextWord(State& s) {
     GoLineEnd(s);
   }
 }
+// Colour names by palette entry: the DOS colours, the second eight the
+// bright ones.
+constexpr const char* kColourNames[16] = {
+    "preto",           "azul",           "verde",          "ciano",
+    "vermelho",        "magenta",        "marrom",         "branco",
+    "cinza",           "azul brilhante", "verde brilhante", "ciano brilhante",
+    "vermelho brilhante", "magenta brilhante", "amarelo brilhante", "branco brilhante",
+};
+
+// The name of colour number n of an attribute, through the colour table,
+// as the window shows it.
+std::string ColourName(int n) {
+  const int entry = gncrt::VideoState().settings.colour_table[n & 15];
+  return kColourNames[entry >= 0 && entry < 16 ? entry : 0];
+}
+
+void SayColour(State& s) {
+  const uint8_t a = CellAttr(s.row, s.col);
+  gnwin::SpeakText(ColourName(a & 15) + " sobre " + ColourName(a >> 4));
+}
+
+// Cells in reading order, 0 for row 1 column 1; column 81 counts as 80.
+int32_t CellIndex(int32_t row, int32_t col) { return (row - 1) * kLineColumns + std::min(col, kLineColumns) - 1; }
+uint8_t AttrAt(int32_t index) { return CellAttr(index / kLineColumns + 1, index % kLineColumns + 1); }
+// A change of attribute begins at a cell whose attribute differs from the
+// cell before it, the line before's last cell for a line's first.
+bool ChangeAt(int32_t index) { return index > 0 && AttrAt(index) != AttrAt(index - 1); }
+
+// Goes to the cell at index and reads the stretch of its attribute there.
+void ReadChangeAt(State& s, int32_t index) {
+  s.row = index / kLineColumns + 1;
+  s.col = index % kLineColumns + 1;
+  const uint8_t a = CellAttr(s.row, s.col);
+  int32_t end = s.col;
+  while (end < kLineColumns && CellAttr(s.row, end + 1) == a) ++end;
+  ReadRange(s, s.row, s.col, s.row, true, end);
+}
+
+void NextAttributeChange(State& s) {
+  const int32_t cells = Rows() * kLineColumns;
+  for (int32_t i = CellIndex(s.row, s.col) + 1; i < cells; ++i)
+    if (ChangeAt(i)) {
+      ReadChangeAt(s, i);
+      return;
+    }
+  gnwin::ErrorBuzz();
+  gnwin::ErrorBuzz();
+}
+
+// The start of the stretch the position is in, or of the one before when
+// the position is at a start; the screen's first cell starts a stretch.
+void PreviousAttributeChange(State& s) {
+  const int32_t here = CellIndex(s.row, s.col);
+  for (int32_t i = here - 1; i > 0; --i)
+    if (ChangeAt(i)) {
+      ReadChangeAt(s, i);
+      return;
+    }
+  if (ChangeAt(here)) {
+    ReadChangeAt(s, 0);
+    return;
+  }
+  gnwin::ErrorBuzz();
+  gnwin::ErrorBuzz();
+}
+
+// The character at the review position by its phonetic name, as the line
+// input's Alt+Right says it; other characters by their clip.
+void SpellPhonetic(State& s) {
+  const uint8_t c = CellChar(s.row, s.col);
+  if (IsAsciiLetter(c))
+    gnwin::PlayClip("_FON" + std::to_string(c));
+  else
+    gnwin::PlayCharClip(c);
+}
+
+void SayAgain(State&) { gnwin::SayAgain(); }
+
 void LastLetter(State& s) {
   for (int32_t r = Rows(); r >= 1; --r)
     for (int32_t c = kLineColumns; c >= 1; --c)
@@ -415,13 +531,18 @@ struct KeyAction {
 
 constexpr KeyAction kByteKeys[] = {
     {key::kEnter, NextLineSilent}, {kSpace, ReadLine},         {key::kBackspace, LeftKey}, {key::kTab, NextField},
-    {key::kCtrlC, CopyScreen},     {key::kCtrlK, SayPosition}, {key::kCtrlL, SayPosition},
+    {key::kCtrlC, CopyScreen},     {key::kCtrlK, SayPosition}, {key::kCtrlL, SayPosition}, {key::kCtrlN, SayAgain},
 };
 
 constexpr KeyAction kExtendedKeys[] = {
     {key::kF1, F1Key},
+    {key::kF2, SayColour},
+    {key::kF3, NextAttributeChange},
+    {key::kCtrlF3, PreviousAttributeChange},
+    {key::kF4, FoldedSearch},
     {key::kF5, Search},
     {key::kF6, GoToTypedPosition},
+    {key::kF7, SpellPhonetic},
     {key::kHome, HomeKey},
     {key::kUp, UpKey},
     {key::kPgUp, PgUpKey},

@@ -10,6 +10,7 @@ struct State {
   int32_t row = 1, col = 1;          // the review position; col may stand at 81
   int32_t saved_x = 1, saved_y = 1;  // the console cursor at entry
   std::string search_text;           // kept between uses for the life of the process
+  bool search_folded = false;        // the last search ignored letter case and accents
 };
 
 State& Review();

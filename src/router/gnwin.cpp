@@ -184,6 +184,7 @@ void SpeakText(const std::string& given) {
     st.collected.clear();
   }
   platform::TraceQuoted("say", text);
+  RememberSaid(text, false);
   if (st.engine_open) {
     WaitUntilQuiet();
     if (!gncrt::KeyPressed()) {
@@ -192,6 +193,11 @@ void SpeakText(const std::string& given) {
     }
     return;
   }
+  ++st.speaking;
+  struct Leave {
+    SpeechState& st;
+    ~Leave() { --st.speaking; }
+  } leave{st};
   PieceState s;
   s.text = text + " ";
   st.stop_requested = false;
@@ -212,6 +218,22 @@ void SpeakText(const std::string& given) {
       WordRun(s);
     else
       SingleCharacter(s);
+  }
+}
+
+void SayAgain() {
+  SpeechState& st = Speech();
+  if (st.last_said.empty()) {
+    ErrorBuzz();
+    return;
+  }
+  const auto said = st.last_said;  // saying them keeps them again
+  for (const auto& [text, spelled] : said) {
+    if (gncrt::KeyPressed()) return;
+    if (spelled)
+      SpellText(text);
+    else
+      SpeakText(text);
   }
 }
 

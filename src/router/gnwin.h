@@ -7,6 +7,9 @@
 namespace gnwin {
 
 void SpeakText(const std::string& text);
+// Says again the last text said (spelled again when it was spelled); an
+// error buzz when nothing has been said yet.
+void SayAgain();
 void WriteSpeak(const std::string& text);
 void WriteLnSpeak(const std::string& text);
 // Speaks the collected text, if any (collect mode).

@@ -77,8 +77,8 @@ std::vector<std::string> Remedy(const std::string& missing) {
     return {"Ela vem de " + key + " em " + FromHome(platform::Utf8ToCp1252(gnconfig::ConfigFile())) + ":",
             "corrija ali o caminho, ou apague a linha para usar os dados do programa"};
   if (!platform::DataRootSources().empty()) return {"Para fazer os dados de voz, rode: garnel voice-build"};
-  return {platform::Utf8ToCp1252("Os dados de voz estão incompletos: instale o programa de novo,"),
-          platform::Utf8ToCp1252("ou faça-os com garnel voice-build --data PASTA (a pasta data do código-fonte)")};
+  return {"Os dados de voz estão incompletos: instale o programa de novo,"_cp,
+          "ou faça-os com garnel voice-build --data PASTA (a pasta data do código-fonte)"_cp};
 }
 
 // The synthesizer cannot start: the user is told what is missing and how
@@ -88,9 +88,9 @@ std::vector<std::string> Remedy(const std::string& missing) {
   const std::string& path = gnsint::MissingPath();
   std::string missing = path.empty() ? "" : ReallyMissing(path);
   bool folder = !path.empty() && (path.back() == '/' || missing != path);
-  std::vector<std::string> lines = {"Erro de inicializa\xe7\xe3o: " + std::to_string(err),
+  std::vector<std::string> lines = {"Erro de inicialização: "_cp + std::to_string(err),
                                     "Banco de dados de voz: " + gnsint::VoiceDatabase()};
-  std::string said = "Erro de inicializa\xe7\xe3o.";
+  std::string said = "Erro de inicialização."_cp;
   if (!missing.empty()) {
     std::string what = (folder ? "Falta a pasta " : "Falta o arquivo ") + missing;
     lines.push_back(what);

@@ -97,6 +97,7 @@ void PlayClip(const std::string& name) {
 }
 
 void SpellText(const std::string& text) {
+  if (Speech().speaking == 0) RememberSaid(text, true);
   for (unsigned char c : text) {
     if (gncrt::KeyPressed()) return;
     PlayCharClip(c);

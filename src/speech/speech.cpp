@@ -13,6 +13,16 @@ SpeechState speech;
 SpeechState& Speech() { return speech; }
 void ResetSpeech() { speech = SpeechState{}; }
 
+void RememberSaid(const std::string& text, bool spelled) {
+  if (text.empty()) return;
+  const uint32_t key = gncrt::Console().keys_read;
+  if (key != speech.last_said_key || speech.last_said.empty()) {
+    speech.last_said.clear();
+    speech.last_said_key = key;
+  }
+  speech.last_said.emplace_back(text, spelled);
+}
+
 bool SpeechBusy() {
   if (gncrt::KeyPressed()) {
     StopSpeech();

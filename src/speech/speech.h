@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gnwin {
 
@@ -18,9 +20,17 @@ struct SpeechState {
   std::string collected;
   std::string phonemes;
   bool echo = true;  // echo of typed characters in line input
+  // What was said since the last key read, for saying it again: the texts
+  // in order, each spelled or not (clicks and buzzes are not texts).
+  std::vector<std::pair<std::string, bool>> last_said;
+  uint32_t last_said_key = 0;  // the console's keys_read when it began
+  int32_t speaking = 0;        // inside SpeakText: its spelled pieces are not texts of their own
 };
 
 SpeechState& Speech();
+// Keeps a text said for saying it again; texts said for one key are kept
+// together.
+void RememberSaid(const std::string& text, bool spelled);
 void ResetSpeech();
 
 bool SpeechBusy();

@@ -98,7 +98,7 @@ int Say(const std::vector<std::string>& args) {
                               "motor desconhecido: " + engine + " (use diphone, espeak, speechd ou zorna)");
   if (type == 5 && !opts.wav_out.empty())
     return platform::BadUsage("garnel say",
-                              "o speech-dispatcher toca o som ele mesmo: -o n\u00e3o serve com -e speechd");
+                              "o speech-dispatcher toca o som ele mesmo: -o não serve com -e speechd");
   // The MBROLA-based engine writes -o itself: its 16 kHz samples as made.
   std::string engine_out;
   if (type == 3) engine_out = std::exchange(opts.wav_out, "");
@@ -135,9 +135,9 @@ int Voices(const std::vector<std::string>& args) {
     return 1;
   }
   static const std::pair<int32_t, const char*> types[] = {
-      {4, "Tipo 4 (e todo n\u00famero sem outro motor): espeak-ng"},
+      {4, "Tipo 4 (e todo número sem outro motor): espeak-ng"},
       {5, "Tipo 5: speech-dispatcher"},
-      {54, "Tipo 54: speech-dispatcher, segunda conex\u00e3o"},
+      {54, "Tipo 54: speech-dispatcher, segunda conexão"},
       {3, "Tipo 3: motor com MBROLA"},
   };
   for (const auto& [type, title] : types) {
@@ -145,9 +145,9 @@ int Voices(const std::vector<std::string>& args) {
     std::vector<gnsapi::VoiceEntry> voices;
     std::string reason;
     if (!gnsapi::ListVoices(type, &voices, &reason))
-      std::printf("  n\u00e3o abre aqui: %s\n", platform::Cp1252ToUtf8(reason).c_str());
+      std::printf("  não abre aqui: %s\n", platform::Cp1252ToUtf8(reason).c_str());
     else if (voices.empty())
-      std::printf("  nenhuma voz em portugu\u00eas\n");
+      std::printf("  nenhuma voz em português\n");
     for (const gnsapi::VoiceEntry& v : voices)
       std::printf("  VOZ=%-3d %-6s %s\n", v.number, v.language.c_str(), platform::Cp1252ToUtf8(v.name).c_str());
   }
@@ -158,11 +158,11 @@ int Voices(const std::vector<std::string>& args) {
 // garnel numwords N: the words the number reader plays for N.
 int NumWords(const std::vector<std::string>& args) {
   if (args.size() == 1 && platform::IsOption(args[0])) return platform::UnknownOption("garnel numwords", args[0]);
-  if (args.size() != 1) return platform::BadUsage("garnel numwords", "informe um n\xc3\xbamero: garnel numwords N");
+  if (args.size() != 1) return platform::BadUsage("garnel numwords", "informe um número: garnel numwords N");
   char* end = nullptr;
   long long n = std::strtoll(args[0].c_str(), &end, 10);
   if (args[0].empty() || *end || n < 0 || n > 2147483647) {
-    std::fprintf(stderr, "garnel numwords: informe um n\xc3\xbamero inteiro de 0 a 2147483647, n\xc3\xa3o %s\n",
+    std::fprintf(stderr, "garnel numwords: informe um número inteiro de 0 a 2147483647, não %s\n",
                  args[0].c_str());
     return 1;
   }

@@ -19,7 +19,7 @@ int GridsCommand(const std::vector<std::string>& args) {
   if (n < 1 || n > tavrim18::kGrids) return platform::BadUsage(kProgram, "N vai de 1 a 6");
   std::string path = tavrim18::SavedGridsPath();
   std::string text;
-  if (!platform::ReadRegularFile(path, &text)) {
+  if (!platform::ReadRegularFile(path, &text, platform::kMaxGridsFile)) {
     std::fprintf(stderr, "garnel: nenhuma grade guardada em %s\n", platform::Cp1252ToUtf8(path).c_str());
     return 1;
   }

@@ -31,14 +31,11 @@ int TranslateCommand(const std::vector<std::string>& args) {
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
   dir = gnwin::LocalPath(dir);
   if (!gntradutor::LoadLetterRules(dir + "regras.rgr")) {
-    std::fprintf(stderr, "garnel: n\xc3\xa3o foi poss\xc3\xadvel ler as regras %sregras.rgr\n", dir.c_str());
+    std::fprintf(stderr, "garnel: não foi possível ler as regras %sregras.rgr\n", dir.c_str());
     return 1;
   }
   if (!gntradutor::LoadWordExceptions(dir + "portug.exc")) {
-    std::fprintf(stderr,
-                 "garnel: n\xc3\xa3o foi poss\xc3\xadvel ler as exce\xc3\xa7\xc3\xb5"
-                 "es %sportug.exc\n",
-                 dir.c_str());
+    std::fprintf(stderr, "garnel: não foi possível ler as exceções %sportug.exc\n", dir.c_str());
     return 1;
   }
   std::string out = gntradutor::TranslateText(platform::Utf8ToCp1252(text));

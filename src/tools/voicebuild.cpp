@@ -40,7 +40,7 @@ const char* const kDtmfKeys = "0123456789#X";
 // Empty when missing or not a regular file.
 std::string ReadWhole(const std::string& path) {
   std::string bytes;
-  platform::ReadRegularFile(path, &bytes);
+  platform::ReadRegularFile(path, &bytes, platform::kMaxSoundFile);
   return bytes;
 }
 
@@ -407,7 +407,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
         char* end = nullptr;
         long n = std::strtol(jobs.c_str(), &end, 10);
         if (jobs.empty() || *end || n < 1 || n > 256)
-          return platform::BadUsage(kProgram, "--jobs precisa de um n\xc3\xbamero de 1 a 256, n\xc3\xa3o " + jobs);
+          return platform::BadUsage(kProgram, "--jobs precisa de um número de 1 a 256, não " + jobs);
         o.workers = static_cast<int>(n);
       }
     } else if (a == "--force") {
@@ -425,8 +425,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
   }
   if (o.source_data.empty()) o.source_data = NotedSources(o.out);
   if (o.source_data.empty()) {
-    return platform::BadUsage(kProgram,
-                              "diga onde est\xc3\xa3o os dados escritos \xc3\xa0 m\xc3\xa3o com --data PASTA");
+    return platform::BadUsage(kProgram, "diga onde estão os dados escritos à mão com --data PASTA");
   }
   Result r = Build(o);
   std::fprintf(r.ok ? stdout : stderr, "garnel voice-build: %s\n", r.message.c_str());

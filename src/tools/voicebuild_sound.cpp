@@ -221,7 +221,7 @@ std::vector<uint8_t> DtmfTone(char key) {
 }
 
 bool ReadPcmWave(const std::string& path, std::vector<int16_t>* samples, int* rate) {
-  std::FILE* f = platform::OpenRegularFile(path);
+  std::FILE* f = platform::OpenRegularFile(path, platform::kMaxSoundFile);
   if (!f) return false;
   platform::WaveHeader h;
   std::vector<uint8_t> body;

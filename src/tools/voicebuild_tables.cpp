@@ -40,7 +40,7 @@ const Symbol* MatchSymbol(const PhonemeTable& table, const std::string& body, si
 bool ForEachRow(const std::string& path, std::string* error,
                 const std::function<bool(const std::vector<std::string>&, const std::string&)>& row) {
   std::string text;
-  if (!platform::ReadRegularFile(path, &text)) {
+  if (!platform::ReadRegularFile(path, &text, platform::kMaxTextData)) {
     *error = "não consegui abrir " + path;
     return false;
   }
@@ -179,7 +179,7 @@ std::vector<std::string> BaseUnits(const PhonemeTable& table) {
 std::vector<std::string> ReadUnitList(const std::string& path) {
   std::vector<std::string> names;
   std::string text;
-  platform::ReadRegularFile(path, &text);
+  platform::ReadRegularFile(path, &text, platform::kMaxTextData);
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {

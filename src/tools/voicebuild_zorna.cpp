@@ -88,7 +88,7 @@ bool BuildZornaData(const Options& o, std::string* message) {
   }
   for (const char* f : {"portug.nrl", "portug.exc", "portug.abr", "portug.pro"}) {
     std::string all;
-    if (!platform::ReadRegularFile(src + "/" + f, &all)) {
+    if (!platform::ReadRegularFile(src + "/" + f, &all, platform::kMaxTextData)) {
       *message = std::string("falta ") + f + " em " + src;
       return false;
     }

@@ -52,7 +52,7 @@ bool Sapi5Voice::Open(int32_t voice, int32_t speed) {
   }
   std::vector<platform::EngineVoice> voices = server.Voices();
   if (voices.empty()) {
-    gnsapi::EngineFailed(Type(), "speech-dispatcher", "nenhuma voz para portugu\xeas do Brasil");
+    gnsapi::EngineFailed(Type(), "speech-dispatcher", "nenhuma voz para português do Brasil"_cp);
     server.Close();
     return false;
   }

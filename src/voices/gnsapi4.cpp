@@ -103,12 +103,12 @@ bool Sapi4Open(int32_t voice, int32_t speed, int32_t pitch) {
   }
   std::vector<platform::EngineVoice> voices = v.Voices();
   if (voices.empty()) {
-    Fail("o espeak-ng n\xe3o tem voz em portugu\xeas");
+    Fail("o espeak-ng não tem voz em português"_cp);
     return false;
   }
   if (voice < 1 || static_cast<size_t>(voice) > voices.size()) {
-    Fail("voz " + std::to_string(voice) + " n\xe3o existe: h\xe1 " + std::to_string(voices.size()) +
-         " vozes em portugu\xeas");
+    Fail("voz " + std::to_string(voice) + " não existe: há "_cp + std::to_string(voices.size()) +
+         " vozes em português"_cp);
     return false;
   }
   const platform::EngineVoice& chosen = voices[static_cast<size_t>(voice - 1)];

@@ -2,6 +2,7 @@
 #include "voices/zorna_route.h"
 
 #include "audio/gnwav.h"
+#include "platform/cp1252.h"
 #include "platform/trace.h"
 #include "voices/gnsapi.h"
 #include "zorna/uttsZorna.h"
@@ -19,7 +20,7 @@ bool ZornaOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& p
                         " rate " + std::to_string(speed) + " pitch " + std::to_string(pitch));
   if (!open) {
     std::string why = zorna::ZornaOpenFailure();
-    EngineFailed(3, "zorna", why.empty() ? "o motor com MBROLA n\xe3o abriu" : why);
+    EngineFailed(3, "zorna", why.empty() ? "o motor com MBROLA não abriu"_cp : why);
   }
   return open;
 }

@@ -9,7 +9,7 @@ namespace zorna {
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>* lines) {
   lines->clear();
-  std::FILE* f = platform::OpenRegularFile(path);
+  std::FILE* f = platform::OpenRegularFile(path, platform::kMaxTextData);
   if (!f) return false;
   std::string all;
   char buf[65536];

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp1252.h"
+#include "zorna/numwords.h"
 #include "zorna/textos.h"
 
 namespace zorna {
@@ -24,10 +26,10 @@ enum : uint8_t { kLetter = 1, kConsonant = 2, kKept = 4, kDigit = 8 };
 
 std::array<uint8_t, 256> BuildClasses() {
   std::array<uint8_t, 256> t{};
-  std::string letters = Cp("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
+  std::string letters = "ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü"_cp;
   for (int c = 'A'; c <= 'Z'; ++c) letters += static_cast<char>(c), letters += static_cast<char>(c + 32);
   for (unsigned char c : letters) t[c] |= kLetter;
-  std::string consonants = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyz" + Cp("ÇÑçñ");
+  std::string consonants = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyzÇÑçñ"_cp;
   for (unsigned char c : consonants) t[c] |= kConsonant;
   for (unsigned char c : std::string(" !(),.:;?")) t[c] |= kKept;
   for (int c = '0'; c <= '9'; ++c) t[c] |= kDigit;
@@ -182,32 +184,7 @@ std::array<std::string, 256> BuildNames() {
   return t;
 }
 
-const char* const kUnits[10] = {"zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"};
-const char* const kTeens[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
-                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-const char* const kTens[10] = {"",          "",         "vinte",   "trinta",  "quarenta",
-                               "cinqüenta", "sessenta", "setenta", "oitenta", "noventa"};
-const char* const kHundreds[10] = {"",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
-                                   "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-const char* const kScaleOne[4] = {"trilhão ", "bilhão ", "milhão ", "mil "};
-const char* const kScaleMany[4] = {"trilhões ", "bilhões ", "milhões ", "mil "};
-const char* const kOrdUnits[10] = {"",       "primeiro", "segundo", "terceiro", "quarto",
-                                   "quinto", "sexto",    "sétimo",  "oitavo",   "nono"};
-const char* const kOrdTens[10] = {
-    "",           "décimo",       "vigésimo",   "trigésimo", "quadragésimo", "quinquagésimo",
-    "sexagésimo", "septuagésimo", "octagésimo", "nonagésimo"};
-const char* const kOrdHundreds[10] = {"",
-                                      "centésimo",
-                                      "ducentésimo",
-                                      "tricentésimo",
-                                      "quadrigentésimo",
-                                      "quingentésimo",
-                                      "seiscentésimo",
-                                      "septigentésimo",
-                                      "octigentésimo",
-                                      "nongentésimo"};
-const char* const kMonths[13] = {"",      "janeiro", "fevereiro", "março",   "abril",    "maio",    "junho",
-                                 "julho", "agosto",  "setembro",  "outubro", "novembro", "dezembro"};
+const numwords::Table& W() { return numwords::Words(); }
 
 // 1-based access; 0 past either end.
 char At(const std::string& s, size_t pos) { return pos >= 1 && pos <= s.size() ? s[pos - 1] : '\0'; }
@@ -276,7 +253,7 @@ bool ReadDate(const std::string& t, size_t* pos, std::string* out) {
   size_t y0 = ++p;
   long y = RunOfDigits(t, &p, 4);
   if (y < 0 || (p - y0 != 2 && p - y0 != 4) || At(t, p) == '/') return false;
-  *out += (d == 1 ? std::string("primeiro") : CardinalWords(static_cast<uint64_t>(d))) + " de " + Cp(kMonths[m]) +
+  *out += (d == 1 ? std::string("primeiro") : CardinalWords(static_cast<uint64_t>(d))) + " de " + W().months[m].text +
           " de " + CardinalWords(static_cast<uint64_t>(y));
   *pos = p;
   return true;
@@ -301,10 +278,8 @@ void ReadUnit(const std::string& t, size_t* pos, bool one, std::string* out) {
       {"g", "grama", "gramas"},
       {"ml", "mililitro", "mililitros"},
       {"l", "litro", "litros"},
-      {"\xb0"
-       "C",
-       "grau Celsius", "graus Celsius"},
-      {"\xb0", "grau", "graus"},
+      {"°C"_cp, "grau Celsius", "graus Celsius"},
+      {"°"_cp, "grau", "graus"},
   };
   size_t p = *pos;
   if (At(t, p) == ' ') ++p;
@@ -359,8 +334,7 @@ bool ReadMoney(const std::string& t, size_t* pos, std::string* out) {
   std::string w;
   if (whole > 0 || cents <= 0) {
     w = CardinalWords(whole);
-    bool of =
-        w.size() > 3 && (w.compare(w.size() - 3, 3, Cp("ão ")) == 0 || w.compare(w.size() - 4, 4, Cp("ões ")) == 0);
+    bool of = w.size() > 3 && (w.compare(w.size() - 3, 3, "ão "_cp) == 0 || w.compare(w.size() - 4, 4, "ões "_cp) == 0);
     while (!w.empty() && w.back() == ' ') w.pop_back();
     w += whole == 1 ? " real" : of ? " de reais" : " reais";
   }
@@ -453,20 +427,20 @@ std::string CharName(unsigned char code) {
 std::string GroupWords(const char* d) {
   int h = d[0] - '0', t = d[1] - '0', u = d[2] - '0';
   if (h == 0 && t == 0 && u == 0) return "";
-  if (h == 1 && t == 0 && u == 0) return "cem";
+  if (h == 1 && t == 0 && u == 0) return W().hundreds[0].text;
   std::string w;
   if (h != 0) {
-    w += kHundreds[h];
+    w += W().hundreds[h].text;
     if (t == 0 && u == 0) return w;
     w += " e ";
   }
-  if (t == 1) return w + kTeens[u];
+  if (t == 1) return w + W().teens[u].text;
   if (t != 0) {
-    w += Cp(kTens[t]);
+    w += W().tens[t].text;
     if (u == 0) return w;
     w += " e ";
   }
-  if (u > 0) w += Cp(kUnits[u]);
+  if (u > 0) w += W().units[u].text;
   return w;
 }
 
@@ -482,15 +456,15 @@ std::string CardinalWords(uint64_t value) {
     if (g < 4 && !text[g].empty()) {
       bool one = d[0] == '0' && d[1] == '0' && d[2] == '1';
       // One thousand is mil wherever it stands (um milhão e mil).
-      text[g] = one && g == 3 ? std::string("mil ") : text[g] + " " + Cp(one ? kScaleOne[g] : kScaleMany[g]);
+      text[g] = one && g == 3 ? W().scale_one[3].text : text[g] + " " + (one ? W().scale_one[g] : W().scale_many[g]).text;
     }
     if (!text[g].empty()) last = g;
   }
   // "e" joins the last group to the ones before it only when that group is
-  // below one hundred, or a whole hundred of the units: mil e cem, um
-  // milhão e mil, but mil duzentos e trinta e quatro, um milhão duzentos mil.
+  // below one hundred or a whole hundred, at every scale: mil e cem, dois
+  // milhões e trezentos mil, but mil duzentos e trinta e quatro.
   int last_value = std::stoi(digits.substr(3 * static_cast<size_t>(last), 3));
-  bool join = last_value < 100 || (last == 4 && last_value % 100 == 0);
+  bool join = last_value < 100 || last_value % 100 == 0;
   std::string result;
   bool earlier = false;
   for (int g = 0; g <= last; ++g) {
@@ -505,12 +479,13 @@ std::string CardinalWords(uint64_t value) {
 std::string OrdinalWords(uint64_t value, Gender gender) {
   if (value >= 2000) return CardinalWords(value);
   if (value == 0) return "zero";
-  const char* words[4] = {kOrdUnits[value % 10], kOrdTens[value / 10 % 10], kOrdHundreds[value / 100 % 10],
-                          value >= 1000 ? "milésimo" : ""};
+  const std::string* words[4] = {&W().ordinal_units[value % 10].text, &W().ordinal_tens[value / 10 % 10].text,
+                                 &W().ordinal_hundreds[value / 100 % 10].text,
+                                 value >= 1000 ? &W().ordinal_thousand.text : &W().ordinal_units[0].text};
   std::string result;
-  for (const char* w : words) {
-    if (!*w) continue;
-    std::string word = Cp(w);
+  for (const std::string* w : words) {
+    if (w->empty()) continue;
+    std::string word = *w;
     if (gender == Gender::kFeminine) word.back() = 'a';
     result = word + " " + result;
   }
@@ -553,7 +528,7 @@ std::string ReadNumberIn(const std::string& text, size_t* pos, DashFreeRun* run)
   }
   if (dash) {
     std::string out;
-    for (size_t k = *pos; k < end; ++k) out += text[k - 1] == '-' ? Cp(" traço") : " " + Cp(kUnits[text[k - 1] - '0']);
+    for (size_t k = *pos; k < end; ++k) out += text[k - 1] == '-' ? " traço"_cp : " " + W().units[text[k - 1] - '0'].text;
     *pos = end;
     return out;
   }
@@ -568,8 +543,8 @@ std::string ReadNumberIn(const std::string& text, size_t* pos, DashFreeRun* run)
     *pos += len;
     return OrdinalWords(value, g) + tail;
   };
-  if (c == '\xba') return ordinal(Gender::kMasculine, 1, "");
-  if (c == '\xaa') return ordinal(Gender::kFeminine, 1, "");
+  if (c == U'º'_cp) return ordinal(Gender::kMasculine, 1, "");
+  if (c == U'ª'_cp) return ordinal(Gender::kFeminine, 1, "");
   if (c == 'o' && n1 == '.') return ordinal(Gender::kMasculine, 2, "");
   if (c == 'a' && n1 == '.') return ordinal(Gender::kFeminine, 2, "");
   if (c == 'o' && n1 == 's' && n2 == '.') return ordinal(Gender::kMasculine, 3, "s");
@@ -612,15 +587,15 @@ std::string NormalizeText(const std::string& text) {
       bool one = first == "um" && pos == start + 1;
       out += first + " ";
       while (n - pos + 1 >= 2 && (At(text, pos) == ',' || At(text, pos) == '.') && IsDigit(At(text, pos + 1))) {
-        out += At(text, pos) == ',' ? Cp("vírgula ") : "ponto ";
+        out += At(text, pos) == ',' ? "vírgula "_cp : "ponto ";
         ++pos;
         out += ReadNumberIn(text, &pos, &run) + " ";
         one = false;
       }
       ReadUnit(text, &pos, one, &out);
     } else if ((c == 'n' || c == 'N') && !Is(At(text, pos - 1), kLetter) &&
-               (At(text, pos + 1) == '\xba' || At(text, pos + 1) == '\xb0')) {
-      out += Cp("número ");
+               (At(text, pos + 1) == U'º'_cp || At(text, pos + 1) == U'°'_cp)) {
+      out += "número "_cp;
       pos += 2;
     } else if (Is(c, kLetter)) {
       std::string w = ReadWord(text, &pos);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/cp1252.h"
 #include "platform/msgbox.h"
 #include "zorna/textos.h"
 #include "zorna/uttsNormaliza.h"
@@ -61,7 +62,7 @@ bool Section(const std::vector<std::string>& lines, const std::string& header, s
 bool IsNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@' || c == '2' || c == '_'; }
 
 bool IsWordChar(char c) {
-  static const std::string accented = Cp("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
+  static const std::string accented = "ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü"_cp;
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c != '\0' && accented.find(c) != std::string::npos);
 }
 
@@ -91,34 +92,34 @@ bool LoadProsody(const std::string& path) {
   pr.base_pitch = kDefaultBasePitch;
   std::vector<std::string> lines, entries;
   if (!ReadTextLines(path, &lines)) {
-    Tell(Cp("Configuração da prosódia não foi achada"));
+    Tell("Configuração da prosódia não foi achada"_cp);
     return false;
   }
-  if (!Section(lines, Cp("[DURAÇÃO]"), &entries)) {
-    Tell(Cp("Duração dos difones errada ou ausente"));
+  if (!Section(lines, "[DURAÇÃO]"_cp, &entries)) {
+    Tell("Duração dos difones errada ou ausente"_cp);
     return false;
   }
   for (const std::string& l : entries) {
     size_t eq = l.find('=');
     if (eq == std::string::npos) {
-      Tell(Cp("Configuração da prosódia: fonema errado: ") + l);
+      Tell("Configuração da prosódia: fonema errado: "_cp + l);
       return false;
     }
     int ms;
     if (!ReadInt(l.substr(eq + 1), &ms)) {
-      Tell(Cp("Configuração da prosódia: fonema errado: ") + l);
+      Tell("Configuração da prosódia: fonema errado: "_cp + l);
       ms = 100;
     }
     if (pr.durations.size() < kMaxDurations) pr.durations.emplace_back(TrimBlanks(l.substr(0, eq)).substr(0, 2), ms);
   }
-  if (!Section(lines, Cp("[CHAVES]"), &entries)) {
-    Tell(Cp("Prosódia: palavras chaves ausentes"));
+  if (!Section(lines, "[CHAVES]"_cp, &entries)) {
+    Tell("Prosódia: palavras chaves ausentes"_cp);
     return false;
   }
   for (const std::string& l : entries) {
     size_t eq = l.find('=');
     if (eq == std::string::npos) {
-      Tell(Cp("Configuração da prosódia: chave errada: ") + l);
+      Tell("Configuração da prosódia: chave errada: "_cp + l);
       return false;
     }
     if (pr.keywords.size() < kMaxKeywords)
@@ -127,8 +128,8 @@ bool LoadProsody(const std::string& path) {
   }
   std::stable_sort(pr.keywords.begin(), pr.keywords.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (!Section(lines, Cp("[PROSÓDIA]"), &entries)) {
-    Tell(Cp("Prosódia: especificações ausentes"));
+  if (!Section(lines, "[PROSÓDIA]"_cp, &entries)) {
+    Tell("Prosódia: especificações ausentes"_cp);
     return false;
   }
   for (const std::string& raw : entries) {
@@ -149,7 +150,7 @@ bool LoadProsody(const std::string& path) {
     }
     size_t eq = l.find('=');
     if (eq == std::string::npos) {
-      Tell(Cp("Configuração da prosódia: chave errada: ") + l);
+      Tell("Configuração da prosódia: chave errada: "_cp + l);
       return false;
     }
     ContourRule r;
@@ -293,9 +294,9 @@ std::vector<std::string> BuildPhonemeLines(const std::vector<std::string>& phone
       if (l[0] == '>') {
         multiplier = 145;
         l.erase(0, 1);
-        if (!l.empty() && l[0] == '\xa8') l.erase(0, 1);
+        if (!l.empty() && l[0] == U'¨'_cp) l.erase(0, 1);
         pitch_state = 2;
-      } else if (l[0] == '\xa8') {
+      } else if (l[0] == U'¨'_cp) {
         l.erase(0, 1);
         multiplier = 100;
       }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/cp1252.h"
 #include "zorna/textos.h"
 #include "zorna/uttsNormaliza.h"
 
@@ -143,7 +144,7 @@ bool Matches(const Rule& r, const std::string& w, int p) {
 // A pending phoneme text that holds no phoneme yet (nothing, or marks only).
 bool OnlyMarks(const std::string& s) {
   for (char c : s) {
-    if (c != '>' && c != '\xa8') return false;
+    if (c != '>' && c != U'¨'_cp) return false;
   }
   return true;
 }
@@ -154,8 +155,7 @@ bool NasalHiatus(const std::string& w, int i) {
   auto at = [&w](int k) { return k >= 1 && k <= static_cast<int>(w.size()) ? w[static_cast<size_t>(k - 1)] : '\0'; };
   char n = at(i + 1), next = at(i + 2);
   if (n != 'n' && n != 'm') return false;
-  return next == 'h' || (next != '\0' && std::string("aeiouy\xe1\xe2\xe3\xe9\xea\xed\xf3\xf4\xf5\xfa\xfc").find(next) ==
-                                             std::string::npos);
+  return next == 'h' || (next != '\0' && std::string("aeiouyáâãéêíóôõúü"_cp).find(next) == std::string::npos);
 }
 
 }  // namespace
@@ -252,7 +252,7 @@ int StressPosition(const std::string& word) {
   // A written acute or circumflex marks the stress; a tilde only when no
   // other accent is written (órfão, bênção); the grave of a contraction
   // never does (àquela).
-  static const std::string marks = Cp("áâéêíóôú"), tildes = Cp("ãõ"), vowels = "aeiouwy" + Cp("ü");
+  static const std::string marks = "áâéêíóôú"_cp, tildes = "ãõ"_cp, vowels = "aeiouwyü"_cp;
   for (const std::string* set : {&marks, &tildes}) {
     for (int i = n; i >= 1; --i) {
       if (set->find(w[static_cast<size_t>(i - 1)]) != std::string::npos) return i;
@@ -275,7 +275,7 @@ int StressPosition(const std::string& word) {
   State st = kStart;
   int result = 0;
   auto in = [](char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; };
-  const std::string glides = "aeiowy" + Cp("ü");
+  const std::string glides = "aeiowyü"_cp;
   for (int i = n; i >= 1; --i) {
     char c = w[static_cast<size_t>(i - 1)];
     bool stop = false;
@@ -368,7 +368,7 @@ int StressPosition(const std::string& word) {
 }
 
 bool IsUnstressedWord(const std::string& word) {
-  static const std::string kWords[] = {"POR", "DAS", "DOS", "COM", Cp("NÃO"), "SIM"};
+  static const std::string kWords[] = {"POR", "DAS", "DOS", "COM", "NÃO"_cp, "SIM"};
   if (word.size() < 3) return true;
   return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
@@ -447,7 +447,7 @@ void JoinWords(PhonemeList* list) {
       continue;
     }
     std::string first = l[i];
-    if (!first.empty() && first[0] == '\xa8') first.erase(0, 1);
+    if (!first.empty() && first[0] == U'¨'_cp) first.erase(0, 1);
     if (!first.empty() && std::strchr("aeiouwy", first[0])) {
       std::string& before = l[i - 3];
       if (before == "r2")

@@ -142,7 +142,7 @@ bool ZornaOpen(const std::string& database_given, const std::string& rules_given
   ZornaEngine& e = E();
   e.open_failure.clear();
   if (!BindMbrola()) {
-    e.open_failure = platform::Utf8ToCp1252("o programa mbrola não foi achado");
+    e.open_failure = "o programa mbrola não foi achado"_cp;
     return false;
   }
   auto or_default = [](const std::string& v, const char* d) { return v.empty() ? std::string(d) : v; };

@@ -50,7 +50,7 @@ void LoadZornaSettings() {
 bool ZornaAvailable(std::string* why) {
   if (!settings.loaded) LoadZornaSettings();
   if (platform::mbrola::LoadLibrary(nullptr)) return true;
-  if (why) *why = platform::Utf8ToCp1252("o programa mbrola não foi achado");
+  if (why) *why = "o programa mbrola não foi achado"_cp;
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "grid/grades.h"
+#include "support/fifo.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -281,5 +282,160 @@ TEST(GridExport, ASecondExportOnTheSameDayKeepsTheFirst) {
   EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21.csv").substr(0, 2), "1;");
   EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21-2.csv").substr(0, 2), "2;");
 }
+
+// Two programs saving into one folder: each program's values in three grids
+// of its own, typed cell by cell. No save fails, a reader never finds the
+// file missing a grid or cut, and at the end the file holds the last value
+// each program typed into each cell.
+TEST(SavedGrids, TwoProgramsSavingAtOnceLoseNothing) {
+  const int kValues = 400;
+  std::string home = testsupport::TempDir("grids-two");
+  std::string path = SavedFile(home);
+  tavrim18::Cells expected;
+  for (auto& g : expected)
+    for (int32_t& c : g) c = tavrim18::EMPTY_CELL;
+  std::vector<std::string> scripts;
+  for (int program = 0; program < 2; ++program) {
+    std::string script = "wait 3000\n";
+    int value = 0;
+    // The cells in a snake, Right along odd rows and Left along even ones.
+    for (int pass = 0; value < kValues; ++pass) {
+      for (int g = program * 3; g < program * 3 + 3 && value < kValues; ++g) {
+        script += "key " + std::to_string(g + 1) + "\nwait 1500\n";
+        for (int row = 0; row < 5 && value < kValues; ++row) {
+          if (row > 0) script += "key Down\nwait 1500\n";
+          for (int i = 0; i < 10 && value < kValues; ++i) {
+            if (i > 0) script += row % 2 == 0 ? "key Right\nwait 1500\n" : "key Left\nwait 1500\n";
+            int column = row % 2 == 0 ? i : 9 - i;
+            int v = (program + 1) * 1000000 + value++;
+            script += Enter(std::to_string(v));
+            expected[g][row * 10 + column] = v;
+          }
+        }
+      }
+    }
+    scripts.push_back(script);
+  }
+  testsupport::Started a = testsupport::StartProgram(GridRun(home, scripts[0]));
+  testsupport::Started b = testsupport::StartProgram(GridRun(home, scripts[1]));
+  ASSERT_NE(a.pid, 0) << a.spawn_error;
+  ASSERT_NE(b.pid, 0) << b.spawn_error;
+  auto running = [](int pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  };
+  int reads = 0, whole = 0;
+  while (running(a.pid) || running(b.pid)) {
+    if (!fs::exists(path)) continue;
+    ++reads;
+    tavrim18::Cells cells;
+    std::string text = testsupport::ReadFile(path);
+    if (tavrim18::ReadSavedGrids(text, cells))
+      ++whole;
+    else
+      ADD_FAILURE() << "a reader found:\n" << text;
+    if (reads - whole > 3) break;
+  }
+  testsupport::Run ra = testsupport::FinishProgram(a, 120), rb = testsupport::FinishProgram(b, 120);
+  std::printf("reads while both saved: %d, all whole: %s\n", reads, reads == whole ? "yes" : "no");
+  for (const testsupport::Run* r : {&ra, &rb}) {
+    ASSERT_EQ(r->exit_code, 0) << r->stderr_text;
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "grids saved \"" + path + "\""), kValues);
+    EXPECT_FALSE(Has(r->trace, "say \"Erro ao guardar as grades\""));
+  }
+  tavrim18::Cells cells;
+  ASSERT_TRUE(tavrim18::ReadSavedGrids(testsupport::ReadFile(path), cells));
+  for (int g = 0; g < tavrim18::kGrids; ++g)
+    for (int c = 0; c < tavrim18::kCells; ++c) EXPECT_EQ(cells[g][c], expected[g][c]) << "grid " << g + 1 << " cell " << c + 1;
+  // Nothing is left beside the file but the lock.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(home + "/garnel")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"grades.txt", "grades.txt.lock"}));
+}
+
+// A link planted at a name the grid tool writes is never written through:
+// the file it points to stays as it was.
+struct PlantedLink {
+  const char* name;
+  const char* at;  // under the data folder ("data/...") or the documents folder
+  std::string script;
+  const char* heard;  // among what the user hears
+  bool saved;         // the grids are saved all the same
+};
+
+void PrintTo(const PlantedLink& c, std::ostream* os) { *os << c.name; }
+
+class LinkPlanted : public ::testing::TestWithParam<PlantedLink> {};
+
+TEST_P(LinkPlanted, IsNotFollowed) {
+  const PlantedLink& c = GetParam();
+  std::string home = testsupport::TempDir("grids-link");
+  std::string victim = home + "/.bashrc";
+  testsupport::WriteFile(victim, "alias ls='ls --color'\n");
+  fs::create_directories(home + "/data/garnel");
+  std::string at = std::string(c.at).rfind("data/", 0) == 0 ? home + "/data/garnel/" + (c.at + 5) : home + "/" + c.at;
+  fs::create_symlink(victim, at);
+  testsupport::RunOptions o = GridRun(home + "/data", "clock 2024-04-21 10:20:30\nwait 3000\n" + c.script);
+  o.env["HOME"] = home;
+  testsupport::Run run = testsupport::RunProgram(o);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(testsupport::ReadFile(victim), "alias ls='ls --color'\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(victim)));
+  std::vector<std::string> says = Says(run);
+  ASSERT_FALSE(says.empty());
+  EXPECT_TRUE(Has(says, std::string("say \"") + c.heard + "\"")) << testing::PrintToString(says);
+  // Where the grids were saved, they are in a file of their own.
+  std::string saved = SavedFile(home + "/data");
+  EXPECT_EQ(c.saved, !Has(says, "say \"Erro ao guardar as grades\""));
+  if (c.saved) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved)));
+    tavrim18::Cells cells;
+    ASSERT_TRUE(tavrim18::ReadSavedGrids(testsupport::ReadFile(saved), cells));
+    EXPECT_EQ(cells[0][0], 7);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkPlanted,
+    ::testing::Values(PlantedLink{"temporary_name", "data/grades.txt.tmp", Enter("7"), "Ok", true},
+                      // Read through at start it is no saved file: set aside as damaged, the link itself moved.
+                      PlantedLink{"final_name", "data/grades.txt", Enter("7"), "As grades guardadas não puderam ser lidas",
+                                  true},
+                      // No lock through a link: the save is refused and the user told.
+                      PlantedLink{"lock_name", "data/grades.txt.lock", Enter("7"), "Erro ao guardar as grades", false},
+                      PlantedLink{"export_name", "tavrim1-2024-04-21.csv", Enter("7") + "key e ctrl\nwait 4000\n",
+                                  "Exportada para tavrim1-2024-04-21-2.csv", true}),
+    [](const ::testing::TestParamInfo<PlantedLink>& i) { return std::string(i.param.name); });
+
+// Whatever already stands at the export's name keeps it: the export takes
+// the next free name.
+class ExportNameTaken : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExportNameTaken, ByAnythingMovesTheExportOn) {
+  std::string kind = GetParam();
+  std::string home = testsupport::TempDir("grids-taken");
+  std::string taken = home + "/tavrim1-2024-04-21.csv";
+  if (kind == "dangling_link") fs::create_symlink(home + "/nowhere", taken);
+  if (kind == "fifo") testsupport::MakeFifo(taken);
+  if (kind == "folder") fs::create_directory(taken);
+  if (kind == "file") testsupport::WriteFile(taken, "mine\n");
+  testsupport::RunOptions o = GridRun(home + "/data", "clock 2024-04-21 10:20:30\nwait 3000\n" + Enter("3") +
+                                                          "key e ctrl\nwait 4000\n");
+  o.env["HOME"] = home;
+  testsupport::Run run = testsupport::RunProgram(o);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(Says(run).back(), "say \"Exportada para tavrim1-2024-04-21-2.csv\"");
+  EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21-2.csv").substr(0, 2), "3;");
+  fs::file_status st = fs::symlink_status(taken);
+  bool kept = kind == "dangling_link" ? fs::is_symlink(st)
+              : kind == "fifo"        ? fs::is_fifo(st)
+              : kind == "folder"      ? fs::is_directory(st)
+                                      : testsupport::ReadFile(taken) == "mine\n";
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(fs::exists(home + "/nowhere"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportNameTaken, ::testing::Values("dangling_link", "fifo", "folder", "file"));
 
 }  // namespace

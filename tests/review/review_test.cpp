@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/GnCrt.h"
+#include "console/video.h"
 #include "lineinput/field.h"
 #include "platform/clipboard.h"
 #include "platform/headless/headless.h"
@@ -225,6 +226,106 @@ TEST_F(ReviewTest, SearchTextOutlivesTheReview) {
   EXPECT_EQ(Heard(), (std::vector<std::string>{"buzz", "click", "say \"2 1\"", "buzz", "buzz"}));
 }
 
+// F2 names the colours of the cell at the review position, as the window
+// shows them: through the colour table of the video settings.
+struct ColourCase {
+  const char* name;
+  uint8_t attr;
+  int remap_from = -1, remap_to = -1;  // one entry of the colour table changed
+  const char* said;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+class Colours : public ReviewTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(Colours, SaysForegroundOnBackground) {
+  const ColourCase& c = GetParam();
+  gncrt::VideoSettings& v = gncrt::VideoState().settings;
+  for (int i = 0; i < 16; ++i) v.colour_table[i] = i;
+  if (c.remap_from >= 0) v.colour_table[c.remap_from] = c.remap_to;
+  FillScreen({"texto"}, {c.attr});
+  gncrt::GotoXY(2, 1);
+  fieldtest::Schedule({"key F2", "wait 2000", "key Esc"});
+  gnreview::ScreenReview();
+  for (int i = 0; i < 16; ++i) v.colour_table[i] = i;
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"buzz", std::string("say \"") + c.said + "\"", "buzz", "buzz"}));
+}
+
+const ColourCase kColours[] = {
+    {"WhiteOnBlue", 0x17, -1, -1, "branco sobre azul"},
+    {"BrightYellowOnBlack", 0x0E, -1, -1, "amarelo brilhante sobre preto"},
+    {"BrightWhiteOnGrey", 0x8F, -1, -1, "branco brilhante sobre cinza"},
+    {"BrownOnCyan", 0x36, -1, -1, "marrom sobre ciano"},
+    {"ThroughTheColourTable", 0x1F, 1, 4, "branco brilhante sobre vermelho"},
+    {"TableEntryOutOfRangeIsBlack", 0x1F, 1, 99, "branco brilhante sobre preto"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Attributes, Colours, ::testing::ValuesIn(kColours),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// F3 and Ctrl+F3 go to the next and previous change of colour, across
+// lines, and read the stretch there; with no change left, two buzzes and
+// the position stays.
+TEST_F(ReviewTest, AttributeChangesAcrossLines) {
+  FillScreen({"abc def", "ghi jul"});
+  for (int32_t col = 1; col <= 3; ++col) gncrt::Console().attrs[80 + col - 1] = 0x4F;
+  gncrt::GotoXY(5, 1);
+  fieldtest::Schedule({"key F3", "wait 2000", "key K ctrl", "wait 1000", "key F3", "wait 2000", "key K ctrl",
+                       "wait 1000", "key F3", "wait 1000", "key K ctrl", "wait 1000", "key F3 ctrl", "wait 2000",
+                       "key F3 ctrl", "wait 2000", "key K ctrl", "wait 1000", "key F3 ctrl", "wait 1000",
+                       "key K ctrl", "wait 1000", "key Esc"});
+  gnreview::ScreenReview();
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"buzz",
+                                               "say \"ghi\"", "click", "say \"2 1\"",  // the red stretch
+                                               "say \"jul\"", "click", "say \"2 4\"",  // back to white, to the line's end
+                                               "buzz", "buzz", "say \"2 4\"",          // none after it
+                                               "say \"ghi\"", "click",               // the stretch's start
+                                               "say \"abc\"", "say \"def\"", "click", "say \"1 1\"",
+                                               "buzz", "buzz", "say \"1 1\"",  // the screen's first stretch
+                                               "buzz", "buzz"}));
+}
+
+// F4 searches ignoring letter case and accents; Ctrl+F5 then searches
+// again the same way, while F5 stays exact.
+struct FoldedCase {
+  const char* name;
+  std::vector<std::string> keys;
+  int32_t row, col;
+};
+
+void PrintTo(const FoldedCase& c, std::ostream* os) { *os << c.name; }
+
+class FoldedSearch : public ReviewTest, public ::testing::WithParamInterface<FoldedCase> {};
+
+TEST_P(FoldedSearch, IgnoresCaseAndAccents) {
+  const FoldedCase& c = GetParam();
+  FillScreen({"nada aqui", "S\xC3O PAULO, a\xE7\xE3o", "Jos\xE9 Ca\xD1" "a OK"});
+  gncrt::GotoXY(1, 1);
+  std::vector<std::string> script = c.keys;
+  script.push_back("wait 1000");
+  script.push_back("key Esc");
+  fieldtest::Schedule(script);
+  gnreview::ScreenReview();
+  EXPECT_EQ(gnreview::Review().row, c.row);
+  EXPECT_EQ(gnreview::Review().col, c.col);
+}
+
+const FoldedCase kFolded[] = {
+    {"CapitalsWithTilde", {"key F4", "type sao", "key Enter"}, 2, 1},
+    {"CedillaAndTilde", {"key F4", "type ACAO", "key Enter"}, 2, 12},
+    {"AcuteAndEnye", {"key F4", "type jose can", "key Enter"}, 3, 1},
+    {"SmallFindsCapitals", {"key F4", "type ok", "key Enter"}, 3, 11},
+    {"ExactSearchMissesThem", {"key F5", "type sao", "key Enter"}, 1, 1},
+    {"AgainFindsTheNextFolded", {"key F4", "type a", "key Enter", "key F5 ctrl", "key F5 ctrl"}, 1, 6},
+    // Folded it would find the small o of "ação"; exact, the capital further on.
+    {"AgainAfterExactStaysExact", {"key F4", "type o", "key Enter", "key F5", "type O", "key Enter", "key F5 ctrl"},
+     3, 11},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, FoldedSearch, ::testing::ValuesIn(kFolded),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A key pressed while a range is read word by word stops it between two
 // words, and the review takes it as its next command.
 TEST_F(ReviewTest, AKeyStopsARangeBetweenWordsAndIsTheNextCommand) {
@@ -318,6 +419,11 @@ TEST_F(ReviewTest, EveryKeyFromEveryPositionStaysOnTheScreen) {
       {"key PgDn ctrl"},
       {"key PgUp ctrl"},
       {"key F2"},
+      {"key F3"},
+      {"key F3 ctrl"},
+      {"key F4", "type a", "key Enter"},
+      {"key F7"},
+      {"key N ctrl"},
       {"key Tab", "key Tab", "key Tab"},
   };
   struct Step {

@@ -18,6 +18,8 @@ struct Fault {
   const char* missing;    // below the data root ("" the root itself)
 };
 
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
 class StartupFailure : public ::testing::TestWithParam<Fault> {};
 
 std::string Said(const std::vector<std::string>& trace) {

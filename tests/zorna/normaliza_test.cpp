@@ -50,7 +50,7 @@ TEST_F(Normalize, Table) {
       {"2ª", "segunda "},
       {"1os.", "primeiros "},
       {"3as. vezes", "terceiras  vezes"},
-      {"1999º", "milésimo nongentésimo nonagésimo nono "},
+      {"1999º", "milésimo noningentésimo nonagésimo nono "},
       {"2000º", "dois mil  "},
       // digits and dashes are read one by one
       {"12-30", " um dois traço três zero "},
@@ -137,7 +137,7 @@ TEST(NumberWords, Cardinals) {
       {2500, "dois mil e quinhentos"},
       {1000001, "um milhão e um"},
       {1001000, "um milhão e mil "},
-      {1200000, "um milhão duzentos mil "},
+      {1200000, "um milhão e duzentos mil "},
       {2000000, "dois milhões "},
       {2000100, "dois milhões e cem"},
       {1000000000, "um bilhão "},
@@ -161,7 +161,7 @@ TEST(NumberWords, GroupsAndOrdinals) {
       {21, Gender::kMasculine, "vigésimo primeiro"},
       {100, Gender::kFeminine, "centésima"},
       {1000, Gender::kFeminine, "milésima"},
-      {1999, Gender::kMasculine, "milésimo nongentésimo nonagésimo nono"},
+      {1999, Gender::kMasculine, "milésimo noningentésimo nonagésimo nono"},
       {0, Gender::kFeminine, "zero"},
       {2000, Gender::kMasculine, "dois mil "},
   };

@@ -14,21 +14,22 @@ namespace {
 constexpr const char* kUsage =
     "uso: tavrim18 [--window | --terminal] [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n"
     "\n"
-    "A grade de n\xc3\xbameros falada: seis grades de 5 linhas por 10 colunas, cada\n"
-    "c\xc3\xa9lula falada quando o cursor chega a ela. Enquanto se digita um valor,\n"
-    "Ctrl+Alt+F9 (ou Ctrl+Shift+F9) revisa a tela por linha, palavra, caractere e campo.\n"
+    "A grade de números falada: seis grades de 5 linhas por 10 colunas, cada\n"
+    "célula falada quando o cursor chega a ela. Enquanto se digita um valor,\n"
+    "Ctrl+Alt+F9 (ou Ctrl+Shift+F9) revisa a tela por linha, palavra, caractere e campo;\n"
+    "na revisão, F2 diz as cores, F3 e Ctrl+F3 vão à próxima e à anterior mudança\n"
+    "de cor, F4 procura sem maiúsculas nem acentos e F7 soletra pelo nome fonético.\n"
+    "Ctrl+N diz de novo o último texto falado (na grade, na digitação e na revisão).\n"
     "\n"
-    "  --window                     s\xc3\xb3 a janela (precisa de uma tela gr\xc3\xa1"
-    "fica)\n"
+    "  --window                     só a janela (precisa de uma tela gráfica)\n"
     "  --terminal                   a tela desenhada no terminal onde o programa roda\n"
-    "                               (sem nenhum dos dois: a janela quando h\xc3\xa1 tela gr\xc3\xa1"
-    "fica, sen\xc3\xa3o o terminal)\n"
-    "  --headless --script ROTEIRO  sem janela nem som, num rel\xc3\xb3gio virtual, com as teclas do ROTEIRO\n"
-    "                               (o rel\xc3\xb3gio come\xc3\xa7" "a na hora da m\xc3\xa1quina; uma linha clock o acerta)\n"
+    "                               (sem nenhum dos dois: a janela quando há tela gráfica, senão o terminal)\n"
+    "  --headless --script ROTEIRO  sem janela nem som, num relógio virtual, com as teclas do ROTEIRO\n"
+    "                               (o relógio começa na hora da máquina; uma linha clock o acerta)\n"
     "  --trace RASTRO               escreve em RASTRO o que foi dito e tocado\n"
     "  --wav-out SOM.wav            grava em SOM.wav tudo o que foi tocado\n"
     "  --help, -h                   mostra este uso\n"
-    "  --version                    mostra a vers\xc3\xa3o\n";
+    "  --version                    mostra a versão\n";
 
 }  // namespace
 

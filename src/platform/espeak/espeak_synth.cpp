@@ -20,6 +20,7 @@
 
 #include "platform/dynlib.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/speech_engines.h"
 
 #if __has_include(<espeak-ng/speak_lib.h>)
@@ -200,27 +201,18 @@ bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechReque
   if (static_cast<size_t>(workers) > requests.size()) workers = static_cast<int>(requests.size());
   std::vector<Child> children(static_cast<size_t>(workers));
   for (size_t k = 0; k < children.size(); ++k) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      if (error) *error = std::string("pipe: ") + std::strerror(errno);
-      return false;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
+    ChildProcess child;
+    auto body = [&](int fd) {
       for (size_t j = 0; j < k; ++j) close(children[j].fd);
-      ChildMain(voice, requests, k, children.size(), fds[1]);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-      close(fds[0]);
-      if (error) *error = std::string("fork: ") + std::strerror(errno);
+      ChildMain(voice, requests, k, children.size(), fd);
+    };
+    if (!ForkProcess(body, &child, error)) {
       workers = static_cast<int>(k);
       children.resize(k);
       break;
     }
-    children[k].pid = pid;
-    children[k].fd = fds[0];
+    children[k].pid = child.pid;
+    children[k].fd = child.out;
   }
   size_t received = 0;
   std::vector<uint8_t> chunk(1 << 16);
@@ -252,12 +244,8 @@ bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechReque
     }
   }
   bool children_ok = true;
-  for (Child& c : children) {
-    int status = 0;
-    while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) children_ok = false;
-  }
+  for (Child& c : children)
+    if (ExitCode(WaitChild(c.pid)) != 0) children_ok = false;
   if (!children_ok || received != requests.size()) {
     if (error && error->empty()) *error = "espeak-ng não pôde falar com a voz " + voice;
     return false;

@@ -421,7 +421,7 @@ CaptureOut& Device() {
 WaveOut* InstallCapture(const std::string& wav_out, std::string* error) {
   Device().Restart();
   if (!Device().OpenFile(wav_out)) {
-    if (error) *error = "n\xc3\xa3o foi poss\xc3\xadvel criar o arquivo de som " + wav_out;
+    if (error) *error = "não foi possível criar o arquivo de som " + wav_out;
     return nullptr;
   }
   return &Device();

@@ -130,7 +130,7 @@ bool Start(const std::string& script_path, std::string* error) {
   SetWallClock(static_cast<int64_t>(timegm(&local)));
   if (script_path.empty()) return true;
   std::string text;
-  if (!ReadRegularFile(script_path, &text)) {
+  if (!ReadRegularFile(script_path, &text, kMaxTextData)) {
     if (error) *error = "Não foi possível abrir o roteiro " + script_path;
     return false;
   }

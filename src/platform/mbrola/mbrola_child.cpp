@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,8 +21,7 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-
-extern char** environ;
+#include "platform/process.h"
 
 namespace platform::mbrola {
 
@@ -111,18 +108,9 @@ void CloseFds(Child* c) {
   CloseFd(&c->err);
 }
 
-void WaitPid(pid_t pid, int* status) {
-  while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 // Ends the child at once and reaps it.
 void Kill(Child* c) {
-  if (c->pid > 0) {
-    ::kill(c->pid, SIGKILL);
-    int status = 0;
-    WaitPid(c->pid, &status);
-  }
+  KillChild(c->pid);
   CloseFds(c);
   *c = Child{};
 }
@@ -150,23 +138,11 @@ std::string LastLine(const std::string& text) {
 // Waits (bounded) for the child to end; true when it ended well.
 bool Reap(Child* c, std::string* why) {
   if (c->pid <= 0) return true;
-  auto deadline = Clock::now() + std::chrono::milliseconds(S().timeout_ms);
   int status = 0;
-  for (;;) {
-    pid_t w = ::waitpid(c->pid, &status, WNOHANG);
-    if (w == c->pid) break;
-    if (w < 0 && errno != EINTR) {
-      c->pid = -1;
-      return true;
-    }
-    if (Clock::now() > deadline) {
-      ::kill(c->pid, SIGKILL);
-      WaitPid(c->pid, &status);
-      c->pid = -1;
-      *why = "o mbrola não terminou";
-      return false;
-    }
-    ::usleep(500);
+  if (!WaitChildUntil(c->pid, Clock::now() + std::chrono::milliseconds(S().timeout_ms), &status)) {
+    c->pid = -1;
+    *why = "o mbrola não terminou";
+    return false;
   }
   c->pid = -1;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
@@ -181,22 +157,6 @@ bool Reap(Child* c, std::string* why) {
 
 bool Spawn(Child* c) {
   State& s = S();
-  int sv[2], po[2], pe[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
-    SetError(kErrProgram, std::string("o mbrola não pode ser iniciado: ") + std::strerror(errno));
-    return false;
-  }
-  if (::pipe2(po, O_CLOEXEC) != 0) {
-    ::close(sv[0]);
-    ::close(sv[1]);
-    SetError(kErrProgram, std::string("o mbrola não pode ser iniciado: ") + std::strerror(errno));
-    return false;
-  }
-  if (::pipe2(pe, O_CLOEXEC) != 0) {
-    for (int fd : {sv[0], sv[1], po[0], po[1]}) ::close(fd);
-    SetError(kErrProgram, std::string("o mbrola não pode ser iniciado: ") + std::strerror(errno));
-    return false;
-  }
   std::vector<std::string> args = {s.program};
   if (s.no_error) args.push_back("-e");
   if (s.volume != 1.0f) {
@@ -210,23 +170,10 @@ bool Spawn(Child* c) {
   std::string db = SystemPath(s.database);
   if (!db.empty() && db[0] == '-') db = "./" + db;
   args.insert(args.end(), {db, "-", "-.raw"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
-  posix_spawn_file_actions_adddup2(&fa, po[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, pe[1], 2);
-  pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(sv[1]);
-  ::close(po[1]);
-  ::close(pe[1]);
-  if (rc != 0) {
-    for (int fd : {sv[0], po[0], pe[0]}) ::close(fd);
-    SetError(kErrProgram, "o mbrola não pode ser iniciado: " + std::string(std::strerror(rc)));
+  ChildProcess child;
+  std::string why;
+  if (!SpawnProcess(args, {ChildStream::kPipe, ChildStream::kPipe, ChildStream::kPipe}, &child, &why)) {
+    SetError(kErrProgram, "o mbrola não pode ser iniciado: " + why);
     return false;
   }
   if (!s.exit_hooked) {
@@ -235,12 +182,12 @@ bool Spawn(Child* c) {
     std::atexit(KillAll);
     SetExitHook(KillAll);
   }
-  for (int fd : {sv[0], po[0], pe[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  for (int fd : {child.in, child.out, child.err}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   *c = Child{};
-  c->pid = pid;
-  c->in = sv[0];
-  c->out = po[0];
-  c->err = pe[0];
+  c->pid = child.pid;
+  c->in = child.in;
+  c->out = child.out;
+  c->err = child.err;
   return true;
 }
 
@@ -389,7 +336,7 @@ bool ReadHeader(const std::string& path, std::string* why) {
     *why = "a base de dados do MBROLA não foi achada: " + path;
     return false;
   }
-  std::FILE* f = OpenRegularFile(path);
+  std::FILE* f = OpenRegularFile(path, kMaxVoiceData);
   if (!f) {
     *why = "a base de dados do MBROLA não pode ser lida: " + path;
     return false;

@@ -9,7 +9,10 @@
 // only ends the stream: the device stays open for the next sound of the same
 // format, and is really closed at a format change, after GARNEL_AUDIO_IDLE_MS
 // (default 2000) of silence, and at the end. A real close first lets SDL
-// play what it already holds.
+// play what it already holds; only the end of the program waits for the
+// close itself. At a format change the old device is closed by the closer
+// thread while the new one already plays, so the next sound never waits
+// for it.
 //
 // With nothing to play the callback waits instead of handing SDL a buffer of
 // silence: silence sent ahead would sound before the next sound, which then
@@ -25,6 +28,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -62,7 +66,7 @@ class SdlWaveOut final : public WaveOut {
 
   int32_t Open(int32_t device_id, const WaveFormat& f) override {
     if (!AudioReady()) return kWaveNoDriver;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (stream_open_) return kWaveAllocated;
     if ((f.bits != 8 && f.bits != 16) || f.channels == 0 || f.channels > 8 || f.rate == 0) return kWaveBadFormat;
     std::string name;
@@ -72,9 +76,9 @@ class SdlWaveOut final : public WaveOut {
     }
     if (dev_ &&
         (name != dev_name_ || f.rate != format_.rate || f.bits != format_.bits || f.channels != format_.channels))
-      CloseDevice();
+      RetireDevice();
     if (!dev_) {
-      int32_t r = OpenDevice(name, f);
+      int32_t r = OpenDevice(lock, name, f);
       if (r != kWaveOk) return r;
     }
     stream_open_ = true;
@@ -84,10 +88,10 @@ class SdlWaveOut final : public WaveOut {
   // The first open, at start-up, tells whether any device works; its device
   // then waits for the first sound instead of costing a close.
   bool Probe() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!dev_ && OpenDevice("", WaveFormat{}) != kWaveOk) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!dev_ && OpenDevice(lock, "", WaveFormat{}) != kWaveOk) return false;
     if (IdleMs() == 0)
-      CloseDevice();
+      CloseNow(lock);
     else
       MarkIdle();
     return true;
@@ -107,7 +111,7 @@ class SdlWaveOut final : public WaveOut {
       std::lock_guard<std::mutex> q(queue_mutex_);
       queue_.push_back(b);
     }
-    more_.notify_one();
+    more_.notify_all();
     return kWaveOk;
   }
 
@@ -137,7 +141,7 @@ class SdlWaveOut final : public WaveOut {
   }
 
   int32_t Close() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (!stream_open_) return kWaveInvalidHandle;
     stream_open_ = false;
     std::vector<WaveBlock*> dropped;
@@ -147,7 +151,7 @@ class SdlWaveOut final : public WaveOut {
     }
     for (WaveBlock* b : dropped) Done(b);
     if (IdleMs() == 0)
-      CloseDevice();
+      CloseNow(lock);
     else
       MarkIdle();
     return kWaveOk;
@@ -158,22 +162,41 @@ class SdlWaveOut final : public WaveOut {
     DropRest();
   }
 
-  // At the end of the program: what SDL holds is played, then the device goes.
+  // At the end of the program: what SDL holds is played, then every device
+  // goes, the ones the closer is still closing included.
   void Shutdown() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     stream_open_ = false;
-    CloseDevice();
+    CloseNow(lock);
   }
 
  private:
+  // One SDL device, as its callback sees it. A retired device plays
+  // silence until the closer has closed it.
+  struct Device {
+    SdlWaveOut* out = nullptr;
+    SDL_AudioDeviceID id = 0;
+    Uint8 silence = 0x80;
+    bool retired = false;  // under queue_mutex_
+  };
+
   std::string SystemName(int32_t id) {
     if (!AudioReady()) return {};
     const char* n = SDL_GetAudioDeviceName(id, 0);
     return n ? n : "";
   }
 
-  // With mutex_ held.
-  int32_t OpenDevice(const std::string& name, const WaveFormat& f) {
+  // With mutex_ held (by lock). Drivers of one device only (dummy, disk)
+  // open no second one while the old is still closing: then the old goes
+  // first, and this open waits for it.
+  int32_t OpenDevice(std::unique_lock<std::mutex>& lock, const std::string& name, const WaveFormat& f) {
+    int32_t r = TryOpenDevice(name, f);
+    if (r == kWaveOk || (retired_.empty() && closing_now_ == 0)) return r;
+    CloseRetired(lock);
+    return TryOpenDevice(name, f);
+  }
+
+  int32_t TryOpenDevice(const std::string& name, const WaveFormat& f) {
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(f.rate);
     want.format = f.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -182,21 +205,27 @@ class SdlWaveOut final : public WaveOut {
     // shorter one let a busy machine's sound server run dry mid-word.
     want.samples = f.rate <= 16537 ? 256 : 512;
     want.callback = &SdlWaveOut::Callback;
-    want.userdata = this;
+    auto* device = new Device{this, 0, 0x80, false};
+    want.userdata = device;
     SDL_AudioSpec have{};
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, &have, 0);
-    if (dev == 0) return kWaveError;
+    if (dev == 0) {
+      delete device;
+      return kWaveError;
+    }
+    device->id = dev;
+    device->silence = have.silence;
+    {
+      std::lock_guard<std::mutex> q(queue_mutex_);
+      current_ = device;
+      rest_.assign(have.size, have.silence);
+      rest_len_ = 0;
+      last_sound_ns_ = 0;
+    }
     dev_ = dev;
     dev_name_ = name;
     format_ = f;
-    silence_ = have.silence;
     period_ms_ = 1 + static_cast<int>(have.samples * 1000 / std::max(1, have.freq));
-    {
-      std::lock_guard<std::mutex> q(queue_mutex_);
-      rest_.assign(have.size, silence_);
-      rest_len_ = 0;
-      closing_ = false;
-    }
     SDL_PauseAudioDevice(dev_, 0);
     if (!reaper_started_) {
       reaper_started_ = true;
@@ -205,27 +234,50 @@ class SdlWaveOut final : public WaveOut {
     return kWaveOk;
   }
 
-  // With mutex_ held. SDL's own buffer is played out first (two periods:
-  // the one being copied and the one sounding), and the rest of a block
-  // already given back before it.
-  void CloseDevice() {
+  // With mutex_ held. The device is handed to the closer once the sound it
+  // was given has been heard: SDL's own buffer (the one being copied and
+  // the one sounding), and the rest of a block already given back before
+  // it. A device that has been quiet that long goes at once.
+  void RetireDevice() {
     if (!dev_) return;
-    bool rest = false;
+    int64_t until = 0;
     {
       std::lock_guard<std::mutex> q(queue_mutex_);
-      rest = rest_len_ > 0;
-      closing_ = true;  // a waiting callback gives SDL silence and returns
+      if (last_sound_ns_ > 0 || rest_len_ > 0) {
+        int64_t from = rest_len_ > 0 ? NowNs() : last_sound_ns_;
+        until = from + int64_t{(rest_len_ > 0 ? 3 : 2) * period_ms_} * 1'000'000;
+      }
     }
-    more_.notify_one();
-    SDL_Delay(static_cast<Uint32>((rest ? 3 : 2) * period_ms_));
-    SDL_CloseAudioDevice(dev_);  // waits for a running callback
-    dev_ = 0;
+    if (int64_t left = until - NowNs(); left > 0) SDL_Delay(static_cast<Uint32>(left / 1'000'000 + 1));
     std::vector<WaveBlock*> dropped;
     {
       std::lock_guard<std::mutex> q(queue_mutex_);
+      current_->retired = true;  // a waiting callback gives SDL silence and returns
+      retired_.push_back(current_);
+      current_ = nullptr;
       dropped = TakeAll();
+      DropRest();
     }
+    more_.notify_all();
+    wake_.notify_one();
+    dev_ = 0;
     for (WaveBlock* b : dropped) Done(b);
+  }
+
+  // With mutex_ held (by lock): the device retired and closed before this
+  // returns.
+  void CloseNow(std::unique_lock<std::mutex>& lock) {
+    RetireDevice();
+    CloseRetired(lock);
+  }
+
+  void CloseRetired(std::unique_lock<std::mutex>& lock) {
+    closed_.wait(lock, [this] { return closing_now_ == 0; });
+    std::vector<Device*> old = std::exchange(retired_, {});
+    for (Device* d : old) {
+      SDL_CloseAudioDevice(d->id);  // waits for a running callback
+      delete d;
+    }
   }
 
   void MarkIdle() {
@@ -233,14 +285,26 @@ class SdlWaveOut final : public WaveOut {
     wake_.notify_one();
   }
 
-  // Closes a device left idle; on a thread of its own, so that no wait of
-  // the main thread pays for it.
+  // Closes retired devices, and a device left idle; on a thread of its own,
+  // so that no wait of the main thread pays for it. The closes themselves
+  // run without mutex_: the next device opens meanwhile.
   void Reap() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait_for(lock, std::chrono::milliseconds(250));
+      if (retired_.empty()) wake_.wait_for(lock, std::chrono::milliseconds(250));
       if (dev_ && !stream_open_ && SteadyClock::now() - idle_since_ >= std::chrono::milliseconds(IdleMs()))
-        CloseDevice();
+        RetireDevice();
+      if (retired_.empty()) continue;
+      std::vector<Device*> old = std::exchange(retired_, {});
+      closing_now_ += old.size();
+      lock.unlock();
+      for (Device* d : old) {
+        SDL_CloseAudioDevice(d->id);
+        delete d;
+      }
+      lock.lock();
+      closing_now_ -= old.size();
+      closed_.notify_all();
     }
   }
 
@@ -259,16 +323,23 @@ class SdlWaveOut final : public WaveOut {
 
   static void Done(WaveBlock* b) { PostMessage({MsgType::WaveDone, b->id, 0, 0}); }
 
-  static void Callback(void* self, Uint8* out, int len) { static_cast<SdlWaveOut*>(self)->Fill(out, len); }
+  static void Callback(void* device, Uint8* out, int len) {
+    Device* d = static_cast<Device*>(device);
+    d->out->Fill(d, out, len);
+  }
 
   // On SDL's audio thread, with the device locked.
-  void Fill(Uint8* out, int len) {
+  void Fill(Device* d, Uint8* out, int len) {
     std::unique_lock<std::mutex> q(queue_mutex_);
     // Bounded, since SDL's own threads may need the device meanwhile (a
     // device unplugged waits for this lock); then one buffer of silence goes
     // and the wait starts again. A sound that comes during that buffer starts
     // after it: once a second at most, so seldom.
-    more_.wait_for(q, std::chrono::seconds(1), [this] { return closing_ || rest_len_ > 0 || !queue_.empty(); });
+    more_.wait_for(q, std::chrono::seconds(1), [this, d] { return d->retired || rest_len_ > 0 || !queue_.empty(); });
+    if (d->retired) {
+      SDL_memset(out, d->silence, static_cast<size_t>(len));
+      return;
+    }
     size_t want = static_cast<size_t>(len);
     size_t n = std::min(want, rest_len_);
     if (n > 0) {
@@ -294,7 +365,8 @@ class SdlWaveOut final : public WaveOut {
         Done(b);
       }
     }
-    if (want > 0) SDL_memset(out, silence_, want);
+    if (want < static_cast<size_t>(len)) last_sound_ns_ = NowNs();
+    if (want > 0) SDL_memset(out, d->silence, want);
     // Blocks that end within the next buffer are done now.
     while (!queue_.empty()) {
       WaveBlock* b = queue_.front();
@@ -316,8 +388,9 @@ class SdlWaveOut final : public WaveOut {
     first_block_ns.compare_exchange_strong(none, now, std::memory_order_relaxed);
   }
 
-  std::mutex mutex_;  // the device's opening and closing, against the idle closer
+  std::mutex mutex_;  // the device's opening and closing, against the closer
   std::condition_variable wake_;
+  std::condition_variable closed_;  // the closer finished its closes
   bool reaper_started_ = false;
   SDL_AudioDeviceID dev_ = 0;
   std::string dev_name_;
@@ -325,11 +398,13 @@ class SdlWaveOut final : public WaveOut {
   bool stream_open_ = false;  // opened by the player and not closed since
   SteadyClock::time_point idle_since_;
   int period_ms_ = 12;
-  Uint8 silence_ = 0x80;
+  std::vector<Device*> retired_;  // to be closed
+  size_t closing_now_ = 0;        // being closed by the closer
   // The queue and the rest below, between the player and the callback.
   std::mutex queue_mutex_;
-  std::condition_variable more_;  // something to play, or the device closing
-  bool closing_ = false;
+  std::condition_variable more_;  // something to play, or the device retired
+  Device* current_ = nullptr;
+  int64_t last_sound_ns_ = 0;  // when the callback last gave SDL sound
   std::deque<WaveBlock*> queue_;
   size_t offset_ = 0;
   // The rest of blocks already done, played first by the next buffer; as

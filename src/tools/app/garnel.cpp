@@ -11,11 +11,9 @@
 namespace {
 
 void PrintUsage(FILE* out) {
-  std::fprintf(out,
-               "uso: garnel COMANDO [OP\xc3\x87\xc3\x95"
-               "ES]\n\ncomandos:\n");
+  std::fprintf(out, "uso: garnel COMANDO [OPÇÕES]\n\ncomandos:\n");
   for (const garnel::Command& c : garnel::Commands()) std::fprintf(out, "  garnel %s\n", c.usage);
-  std::fprintf(out, "\n'garnel COMANDO --help' mostra o uso de um comando; 'garnel --version', a vers\xc3\xa3o.\n");
+  std::fprintf(out, "\n'garnel COMANDO --help' mostra o uso de um comando; 'garnel --version', a versão.\n");
 }
 
 // --help or --version anywhere before a "--" answer for the command and
