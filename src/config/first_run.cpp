@@ -18,9 +18,13 @@ std::string CreateDefaultConfig() {
   std::string system = platform::SystemDirectory();
   if (!system.empty() && system.back() != '/') system += '/';
   std::string text;
-  if (system.empty() || !platform::ReadRegularFile(source, &text, platform::kMaxSettingsFile) || !platform::MakeDirectories(system)) return "";
+  if (system.empty() || !platform::ReadRegularFile(source, &text, platform::kMaxSettingsFile) ||
+      !platform::MakeDirectories(system))
+    return "";
   std::string target = system + "GARNEL.INI";
-  if (!platform::WriteFileAtomic(target, text)) return "";
+  // Whatever stands at that name (a folder, a FIFO, a link) is the user's:
+  // it is told about, never replaced.
+  if (platform::WriteNewFile(target, text) != platform::NewFile::kWritten) return "";
   std::fprintf(stderr, "GARNEL.INI padrão criado em %s (dados em %s)\n", target.c_str(), root.c_str());
   return target;
 }

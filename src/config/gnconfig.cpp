@@ -41,6 +41,17 @@ void StartConfig() {
 
 const std::string& ProgramDirectory() { return State().program_directory; }
 
+std::string UnreadableConfigFile() {
+  if (State().unreadable_told) return "";
+  for (const std::string& file : {std::string(kFileName), ConfigFile()}) {
+    if (!platform::ProfileFileProblem(file).empty()) {
+      State().unreadable_told = true;
+      return file.find('/') == std::string::npos ? platform::SystemDirectory() + file : file;
+    }
+  }
+  return "";
+}
+
 std::string ConfigFile() {
   std::string system = platform::SystemDirectory();
   if (!system.empty() && system.back() != '/') system += '/';

@@ -31,6 +31,7 @@ constexpr int kMaxExpansions = 16;
 
 struct ConfigState {
   std::string program_directory;  // without a trailing slash
+  bool unreadable_told = false;   // UnreadableConfigFile has answered once
 };
 ConfigState& Config();
 // Module start, at the start of a program (and the reset of tests): the
@@ -40,6 +41,12 @@ ConfigState& Config();
 void StartConfig();
 // The current directory when the module started, without a trailing slash.
 const std::string& ProgramDirectory();
+
+// The settings file that stands but cannot be read as text (the system
+// directory's GARNEL.INI, read by the plain lookups, or the one ConfigFile
+// chooses), so that the user hears why the defaults hold; "" when both
+// read, and after the first answer that named one.
+std::string UnreadableConfigFile();
 
 // Every number and yes/no the configuration reads here that cannot be used
 // as written is warned about (platform::WarnSetting), naming the file, the

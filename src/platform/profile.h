@@ -12,8 +12,15 @@
 namespace platform {
 
 // A file named without a directory is looked up in the system directory.
+// The file is parsed once and again only when it changed. A file that
+// cannot be read as text (a folder, a FIFO, UTF-16, bytes of no text, more
+// than kMaxSettingsFile) counts as empty, and whoever looks after it is told
+// once on standard error and in the trace, naming it.
 std::string GetPrivateProfileString(const std::string& section, const std::string& key, const std::string& def,
                                     const std::string& file, size_t size = 256);
+// Why file cannot be read as text ("é uma pasta", "não é um texto"...), in
+// code page 1252; "" when it can, or when nothing stands there.
+std::string ProfileFileProblem(const std::string& file);
 // $XDG_CONFIG_HOME/garnel/ (default ~/.config/garnel/), with a trailing slash.
 std::string SystemDirectory();
 

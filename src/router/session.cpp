@@ -139,6 +139,10 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
+  // Standard error has the reason; the user hears which file.
+  if (std::string unreadable = gnconfig::UnreadableConfigFile(); !unreadable.empty())
+    SpeakText("O arquivo de configuração "_cp + unreadable.substr(unreadable.rfind('/') + 1) +
+              " não pode ser lido; valem os valores padrão"_cp);
   Clips().caller = clip_dir.empty() ? "" : LocalDirectory(clip_dir);
   // Only the system directory's file, without the @ expansion; an empty
   // value is taken as missing.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <utility>
 
 #include "config/gnconfig.h"
@@ -26,39 +28,42 @@
 namespace garnel {
 namespace {
 
-// The options every speaking command takes. -o writes the sound instead
-// of playing it: the capture device on the virtual clock. Words that are
-// no option go to *text, or are refused when text is null.
-bool SessionOptions(const std::vector<std::string>& args, platform::Options* opts, std::string* text,
-                    std::string* engine, const std::string& program) {
-  opts->want_window = false;
-  bool words_only = false;  // after a "--" that has words after it, every word is text
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size()) return false;
-      *out = args[++i];
-      return true;
-    };
-    if (!words_only && a == "--" && i + 1 < args.size()) {
-      words_only = true;
-    } else if (words_only || !platform::IsOption(a)) {
-      if (!text) return platform::BadUsage(program, "argumento a mais: " + a) == 0;
-      *text += (text->empty() ? "" : " ") + a;
-    } else if (a == "--headless") {
-      opts->headless = true;
-    } else if (a == "--trace" || a == "--script" || (a == "-e" && engine) || a == "--wav-out" || a == "-o") {
-      std::string* out = a == "--trace"    ? &opts->trace_path
-                         : a == "--script" ? &opts->script_path
-                         : a == "-e"       ? engine
-                                           : &opts->wav_out;
-      if (!value(out)) return platform::MissingValue(program, a) == 0;
-      if (out == &opts->wav_out) opts->headless = true;
-    } else {
-      return platform::UnknownOption(program, a) == 0;
-    }
-  }
-  return true;
+// What a speaking command was asked.
+struct Asked {
+  platform::Options opts;
+  std::string engine;
+  std::vector<std::string> words;
+};
+
+// The options every speaking command takes; -e for the ones that choose
+// an engine. -o writes the sound instead of playing it: the capture device
+// on the virtual clock.
+platform::CommandLine SessionLine(const std::string& name, const std::string& usage, const std::string& about,
+                                  Asked* a, bool engine) {
+  using CL = platform::CommandLine;
+  a->opts.want_window = false;
+  CL cl("garnel " + name, "garnel " + name + " " + usage, about);
+  if (engine)
+    cl.Add("--engine", "--motor", 'e', "MOTOR",
+           "fala por este motor, seja qual for o do GARNEL.INI: diphone (gravações e difones), espeak "
+           "(espeak-ng), speechd (speech-dispatcher, que toca pelo próprio servidor: sem -o) ou zorna (o motor "
+           "com MBROLA; com -o, o som dele como sai, 16000 Hz, 16 bits, mono)",
+           CL::Text(&a->engine));
+  cl.Add("--output", "--saida", 'o', "SOM.wav", "grava o som em SOM.wav em vez de tocá-lo", CL::Text(&a->opts.wav_out))
+      .Add("--headless", "--sem-tela", 0, "", "não toca nada: tudo num relógio virtual", CL::Flag(&a->opts.headless))
+      .Add("--trace", "--rastro", 0, "RASTRO", "escreve em RASTRO o que foi dito e tocado",
+           CL::Text(&a->opts.trace_path))
+      .Add("--script", "--roteiro", 0, "ROTEIRO", "as teclas, esperas e a hora (clock) que a execução segue",
+           CL::Text(&a->opts.script_path))
+      .Add("--wav-out", "--gravar-som", 0, "SOM.wav", "o mesmo que -o", CL::Text(&a->opts.wav_out));
+  return cl;
+}
+
+// -1 to go on, else the exit code. Words go to a->words when taken.
+int ReadSession(const platform::CommandLine& cl, const std::vector<std::string>& args, Asked* a, bool words) {
+  int rc = cl.Read(args, words ? &a->words : nullptr);
+  if (!a->opts.wav_out.empty()) a->opts.headless = true;
+  return rc;
 }
 
 // Starts the platform and the session, speaks, waits until quiet, ends.
@@ -87,11 +92,30 @@ bool EngineTypeFor(const std::string& name, int32_t* type) {
   return false;
 }
 
-// garnel say [--headless] [--trace FILE] [-e diphone|espeak|speechd|zorna] [-o FILE.wav] TEXT...
+// The text that garnel say speaks: its words, else all of standard input.
+std::string TextToSay(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  if (!words.empty()) return text;
+  std::istreambuf_iterator<char> begin(std::cin), end;
+  text.assign(begin, end);
+  // Lines run on as one text, as a paragraph does.
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 int Say(const std::vector<std::string>& args) {
-  platform::Options opts;
-  std::string text, engine;
-  if (!SessionOptions(args, &opts, &text, &engine, "garnel say")) return 2;
+  Asked a;
+  platform::CommandLine cl = SessionLine(
+      "say", "[OPÇÕES] [TEXTO...]",
+      "Fala TEXTO pela mesma sessão de fala da grade, pelo motor que o GARNEL.INI escolhe ou pelo de -e. Sem "
+      "TEXTO, fala o que vier da entrada padrão.",
+      &a, true);
+  if (int rc = ReadSession(cl, args, &a, true); rc >= 0) return rc;
+  platform::Options& opts = a.opts;
+  const std::string& engine = a.engine;
   int32_t type = 0;
   if (!engine.empty() && engine != "diphone" && !EngineTypeFor(engine, &type))
     return platform::BadUsage("garnel say",
@@ -99,6 +123,7 @@ int Say(const std::vector<std::string>& args) {
   if (type == 5 && !opts.wav_out.empty())
     return platform::BadUsage("garnel say",
                               "o speech-dispatcher toca o som ele mesmo: -o não serve com -e speechd");
+  std::string text = TextToSay(a.words);
   // The MBROLA-based engine writes -o itself: its 16 kHz samples as made.
   std::string engine_out;
   if (type == 3) engine_out = std::exchange(opts.wav_out, "");
@@ -125,10 +150,16 @@ int Say(const std::vector<std::string>& args) {
   });
 }
 
-// garnel voices [--headless]: what each engine type offers here.
+// garnel voices: what each engine type offers here.
 int Voices(const std::vector<std::string>& args) {
-  platform::Options opts;
-  if (!SessionOptions(args, &opts, nullptr, nullptr, "garnel voices")) return 2;
+  Asked a;
+  platform::CommandLine cl =
+      SessionLine("voices", "[OPÇÕES]",
+                  "Mostra o que cada tipo de motor (TIPOSAPI) oferece nesta máquina: o número de VOZ, o idioma e "
+                  "o nome de cada voz.",
+                  &a, false);
+  if (int rc = ReadSession(cl, args, &a, false); rc >= 0) return rc;
+  platform::Options& opts = a.opts;
   std::string error;
   if (!platform::Init(opts, &error)) {
     std::fprintf(stderr, "garnel: %s\n", error.c_str());
@@ -157,48 +188,59 @@ int Voices(const std::vector<std::string>& args) {
 
 // garnel numwords N: the words the number reader plays for N.
 int NumWords(const std::vector<std::string>& args) {
-  if (args.size() == 1 && platform::IsOption(args[0])) return platform::UnknownOption("garnel numwords", args[0]);
-  if (args.size() != 1) return platform::BadUsage("garnel numwords", "informe um número: garnel numwords N");
+  platform::CommandLine cl("garnel numwords", "garnel numwords N",
+                           "Escreve as palavras com que o leitor de números diz N (de 0 a 2147483647).");
+  std::vector<std::string> words;
+  if (int rc = cl.Read(args, &words); rc >= 0) return rc;
+  if (words.size() != 1) return platform::BadUsage("garnel numwords", "informe um número: garnel numwords N");
+  const std::vector<std::string>& a = words;
   char* end = nullptr;
-  long long n = std::strtoll(args[0].c_str(), &end, 10);
-  if (args[0].empty() || *end || n < 0 || n > 2147483647) {
+  long long n = std::strtoll(a[0].c_str(), &end, 10);
+  if (a[0].empty() || *end || n < 0 || n > 2147483647) {
     std::fprintf(stderr, "garnel numwords: informe um número inteiro de 0 a 2147483647, não %s\n",
-                 args[0].c_str());
+                 a[0].c_str());
     return 1;
   }
   std::printf("%s\n", platform::Cp1252ToUtf8(gnlenum::NumberToWords(static_cast<int32_t>(n))).c_str());
   return 0;
 }
 
-// garnel time|date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]
-int SpeakClock(const std::vector<std::string>& args, void (*speak)(), const std::string& program) {
-  platform::Options opts;
-  if (!SessionOptions(args, &opts, nullptr, nullptr, program)) return 2;
+// garnel time, garnel date
+int SpeakClock(const std::vector<std::string>& args, void (*speak)(), const std::string& name,
+               const std::string& about) {
+  Asked a;
+  platform::CommandLine cl = SessionLine(name, "[OPÇÕES]", about, &a, false);
+  if (int rc = ReadSession(cl, args, &a, false); rc >= 0) return rc;
+  const platform::Options& opts = a.opts;
   InSession(opts, [speak] {
     gncrt::Delay(0);  // lets a script's clock setting take effect first
     speak();
   });
 }
 
-int Time(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakTime, "garnel time"); }
-int Date(const std::vector<std::string>& args) { return SpeakClock(args, gnhora::SpeakDate, "garnel date"); }
+int Time(const std::vector<std::string>& args) {
+  return SpeakClock(args, gnhora::SpeakTime, "time", "Fala a hora, como F8 na grade.");
+}
+int Date(const std::vector<std::string>& args) {
+  return SpeakClock(args, gnhora::SpeakDate, "date", "Fala a data, como Ctrl+F8 na entrada de linha.");
+}
 
 }  // namespace
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"say", "say [--headless] [--trace RASTRO] [-e diphone|espeak|speechd|zorna] [-o SOM.wav] TEXTO", Say},
-      {"voices", "voices [--headless]   (as vozes de cada tipo de motor: VOZ, idioma, nome)", Voices},
+      {"say", "say [-e MOTOR] [-o SOM.wav] [TEXTO...]   (sem TEXTO: a entrada padrão)", Say},
+      {"voices", "voices   (as vozes de cada tipo de motor: VOZ, idioma, nome)", Voices},
       {"numwords", "numwords N", NumWords},
-      {"time", "time [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Time},
-      {"date", "date [--headless] [--script ROTEIRO] [--trace RASTRO] [-o SOM.wav]", Date},
-      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voz VOZ] [--mbrola BASE]",
+      {"time", "time [-o SOM.wav]", Time},
+      {"date", "date [-o SOM.wav]", Date},
+      {"voice-build", "voice-build [--out PASTA] [--data PASTA] [--force] [--jobs N] [--voice VOZ] [--mbrola BASE]",
        voicebuild::VoiceBuildCommand},
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
       {"grids", "grids --csv N", GridsCommand},
-      {"normalize", "normalize [--dados PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
-      {"transcribe", "transcribe [--dados PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
-      {"pho", "pho [--dados PASTA] [-f ARQUIVO] [--velocidade N] [--tom N] TEXTO", PhoCommand},
+      {"normalize", "normalize [--data PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
+      {"transcribe", "transcribe [--data PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
+      {"pho", "pho [--data PASTA] [-f ARQUIVO] [--speed N] [--pitch N] TEXTO", PhoCommand},
   };
   return commands;
 }

@@ -11,11 +11,14 @@ namespace garnel {
 
 int GridsCommand(const std::vector<std::string>& args) {
   static const std::string kProgram = "garnel grids";
-  for (const std::string& a : args)
-    if (platform::IsOption(a) && a != "--csv") return platform::UnknownOption(kProgram, a);
-  if (args.empty() || args[0] != "--csv") return platform::BadUsage(kProgram, "uso: garnel grids --csv N");
-  if (args.size() < 2) return platform::MissingValue(kProgram, "--csv");
-  int n = args.size() == 2 && args[1].size() == 1 ? args[1][0] - '0' : 0;
+  std::string grid;
+  platform::CommandLine cl(kProgram, "garnel grids --csv N",
+                           "Escreve em CSV a grade N (1 a 6) das grades que o tavrim18 guarda (GUARDARGRADES).");
+  cl.Add("--csv", "", 0, "N", "a grade N, em cinco linhas de dez valores separados por ;",
+         platform::CommandLine::Text(&grid));
+  if (int rc = cl.Read(args, nullptr); rc >= 0) return rc;
+  if (grid.empty()) return platform::BadUsage(kProgram, "uso: garnel grids --csv N");
+  int n = grid.size() == 1 ? grid[0] - '0' : 0;
   if (n < 1 || n > tavrim18::kGrids) return platform::BadUsage(kProgram, "N vai de 1 a 6");
   std::string path = tavrim18::SavedGridsPath();
   std::string text;

@@ -12,17 +12,16 @@ namespace garnel {
 
 int TranslateCommand(const std::vector<std::string>& args) {
   std::string dir;
+  platform::CommandLine cl("garnel translate", "garnel translate [OPÇÕES] TEXTO",
+                           "Escreve os fonemas que as regras de letra para som dão para TEXTO (o texto que o "
+                           "sintetizador de difones recebe).");
+  cl.Add("--rules", "--regras", 0, "PASTA",
+         "as regras (regras.rgr) e as exceções (portug.exc) desta pasta, no lugar da DIRDIFONES do GARNEL.INI",
+         platform::CommandLine::Text(&dir));
+  std::vector<std::string> words;
+  if (int rc = cl.Read(args, &words); rc >= 0) return rc;
   std::string text;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--rules") {
-      if (i + 1 >= args.size()) return platform::MissingValue("garnel translate", args[i]);
-      dir = args[++i];
-    } else if (platform::IsOption(args[i])) {
-      return platform::UnknownOption("garnel translate", args[i]);
-    } else {
-      text += (text.empty() ? "" : " ") + args[i];
-    }
-  }
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
   if (dir.empty()) {
     // Where the synthesizer finds them: the diphone directory.
     dir = platform::GetPrivateProfileString("TRADUTOR", "DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder),

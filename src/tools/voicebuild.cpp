@@ -396,33 +396,31 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
   Options o;
   o.out = platform::DataRoot();
   static const std::string kProgram = "garnel voice-build";
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string* value = a == "--out" ? &o.out : a == "--data" ? &o.source_data : a == "--voz" ? &o.voice : nullptr;
-    std::string jobs;
-    if (value || a == "--jobs") {
-      if (i + 1 >= args.size()) return platform::MissingValue(kProgram, a);
-      (value ? *value : jobs) = args[++i];
-      if (!value) {
-        char* end = nullptr;
-        long n = std::strtol(jobs.c_str(), &end, 10);
-        if (jobs.empty() || *end || n < 1 || n > 256)
-          return platform::BadUsage(kProgram, "--jobs precisa de um número de 1 a 256, não " + jobs);
-        o.workers = static_cast<int>(n);
-      }
-    } else if (a == "--force") {
-      o.force = true;
-    } else if (a == "--quiet") {
-      o.quiet = true;
-    } else if (a == "--mbrola") {
-      if (i + 1 >= args.size()) return platform::MissingValue(kProgram, a);
-      o.mbrola_database = args[++i];
-    } else if (platform::IsOption(a)) {
-      return platform::UnknownOption(kProgram, a);
-    } else {
-      return platform::BadUsage(kProgram, "argumento a mais: " + a);
-    }
-  }
+  using CL = platform::CommandLine;
+  CL cl(kProgram, "garnel voice-build [OPÇÕES]",
+        "Faz os dados de voz: as gravações e os bancos de difones na raiz dos dados, e os dados do motor com "
+        "MBROLA em zornatts, com a lista de difones lida do cabeçalho da base br1 do MBROLA. Quando o registro "
+        "garnel.reg não tem a voz br1, põe nele a base instalada pelo pacote mbrola-br1. Rápido quando os dados "
+        "já estão em dia.");
+  cl.Add("--out", "--saida", 'o', "PASTA", "faz os dados em PASTA, no lugar da raiz dos dados", CL::Text(&o.out))
+      .Add("--data", "--dados", 'd', "PASTA", "os dados escritos à mão (o data/ do repositório) desta pasta; sem ela, os da última vez",
+           CL::Text(&o.source_data))
+      .Add("--force", "--forcar", 'f', "", "faz tudo de novo, mesmo o que já está em dia", CL::Flag(&o.force))
+      .Add("--jobs", "--processos", 'j', "N", "quantos processos do espeak-ng trabalham juntos (1 a 256)",
+           [&o](const std::string& jobs) {
+             char* end = nullptr;
+             long n = std::strtol(jobs.c_str(), &end, 10);
+             if (jobs.empty() || *end || n < 1 || n > 256)
+               return "--jobs precisa de um número de 1 a 256, não " + jobs;
+             o.workers = static_cast<int>(n);
+             return std::string();
+           })
+      .Add("--voice", "--voz", 0, "VOZ", "a voz do espeak-ng que grava (sem ela: mb-br1 quando há MBROLA, senão pt-br)",
+           CL::Text(&o.voice))
+      .Add("--mbrola", "", 0, "BASE", "a base de voz do MBROLA de onde vem a lista de difones, no lugar da br1",
+           CL::Text(&o.mbrola_database))
+      .Add("--quiet", "--calado", 'q', "", "sem as linhas de andamento", CL::Flag(&o.quiet));
+  if (int rc = cl.Read(args, nullptr); rc >= 0) return rc;
   if (o.source_data.empty()) o.source_data = NotedSources(o.out);
   if (o.source_data.empty()) {
     return platform::BadUsage(kProgram, "diga onde estão os dados escritos à mão com --data PASTA");

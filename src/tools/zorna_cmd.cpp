@@ -32,43 +32,58 @@ bool ReadLevel(const std::string& s, int* v) {
   return true;
 }
 
-// 0 when the arguments are good, else the exit code.
-int ReadArgs(const std::vector<std::string>& args, const std::string& program, Input* in) {
+// -1 when the arguments are good, else the exit code.
+int ReadArgs(const std::vector<std::string>& args, Stage stage, Input* in) {
+  static const char* const kNames[] = {"normalize", "transcribe", "pho"};
+  static const char* const kAbout[] = {
+      "Escreve o texto como a normalização do motor com MBROLA o deixa: números, abreviaturas e sinais por "
+      "extenso.",
+      "Escreve a lista de fonemas que a transcrição do motor com MBROLA dá, com a tônica marcada por >.",
+      "Escreve as linhas que o programa mbrola lê (mbrola -e br1 - saida.wav as transforma em som).",
+  };
+  using CL = platform::CommandLine;
+  std::string program = std::string("garnel ") + kNames[stage];
+  std::string usage = program + (stage == kPho ? " [--data PASTA] [-f ARQUIVO] [--speed N] [--pitch N] [TEXTO...]"
+                                               : " [--data PASTA] [-f ARQUIVO] [TEXTO...]");
+  std::vector<std::string> files;
+  CL cl(program, usage, kAbout[stage]);
+  cl.Add("--data", "--dados", 0, "PASTA", "os dados do motor desta pasta, no lugar da zornatts da raiz dos dados",
+         CL::Text(&in->dir))
+      .Add("--file", "--arquivo", 'f', "ARQUIVO", "lê o texto de ARQUIVO (depois das palavras dadas)",
+           [&files](const std::string& v) {
+             files.push_back(v);
+             return std::string();
+           });
+  auto level = [](int* v, const char* name) {
+    return [v, name](const std::string& s) {
+      return ReadLevel(s, v) ? std::string()
+                             : std::string(name) + " precisa de um número inteiro de -99 a 99, não " + s;
+    };
+  };
+  if (stage == kPho)
+    cl.Add("--speed", "--velocidade", 0, "N",
+           "a velocidade, como VELOCIDADE de SERVFALA: 0 por omissão, -3 a mais lenta, 10 a mais rápida",
+           level(&in->speed, "--speed"))
+        .Add("--pitch", "--tom", 0, "N", "o tom, como TOM de SERVFALA: 0 por omissão; 11 dobra a altura",
+             level(&in->pitch, "--pitch"));
+  std::vector<std::string> words;
+  if (int rc = cl.Read(args, &words); rc >= 0) return rc;
   std::string utf8;
-  bool options = true;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (options && a == "--" && i + 1 < args.size()) {
-      options = false;
-    } else if (options && (a == "--dados" || a == "-f" || a == "--velocidade" || a == "--tom")) {
-      if (i + 1 >= args.size()) return platform::MissingValue(program, a);
-      if (a == "--dados") {
-        in->dir = args[++i];
-        continue;
-      }
-      if (a == "--velocidade" || a == "--tom") {
-        if (!ReadLevel(args[++i], a == "--tom" ? &in->pitch : &in->speed))
-          return platform::BadUsage(program, a + " precisa de um número inteiro de -99 a 99, não " + args[i]);
-        continue;
-      }
-      std::ifstream f(args[++i], std::ios::binary);
-      if (!f) {
-        std::fprintf(stderr, "%s: não consegui ler %s\n", program.c_str(), args[i].c_str());
-        return 1;
-      }
-      std::ostringstream all;
-      all << f.rdbuf();
-      utf8 += (utf8.empty() ? "" : " ") + all.str();
-    } else if (options && platform::IsOption(a)) {
-      return platform::UnknownOption(program, a);
-    } else {
-      utf8 += (utf8.empty() ? "" : " ") + a;
+  for (const std::string& w : words) utf8 += (utf8.empty() ? "" : " ") + w;
+  for (const std::string& path : files) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+      std::fprintf(stderr, "%s: não consegui ler %s\n", program.c_str(), path.c_str());
+      return 1;
     }
+    std::ostringstream all;
+    all << f.rdbuf();
+    utf8 += (utf8.empty() ? "" : " ") + all.str();
   }
   if (in->dir.empty()) in->dir = platform::DataRoot() + "/zornatts";
   if (in->dir.back() != '/') in->dir += '/';
   in->text = platform::Utf8ToCp1252(utf8);
-  return 0;
+  return -1;
 }
 
 void Print(const std::vector<std::string>& lines) {
@@ -78,9 +93,8 @@ void Print(const std::vector<std::string>& lines) {
 }
 
 int Run(const std::vector<std::string>& args, Stage stage) {
-  static const char* const kNames[] = {"garnel normalize", "garnel transcribe", "garnel pho"};
   Input in;
-  if (int rc = ReadArgs(args, kNames[stage], &in)) return rc;
+  if (int rc = ReadArgs(args, stage, &in); rc >= 0) return rc;
   const std::string& d = in.dir;
   if (!zorna::LoadAbbreviations(d + "portug.abr")) {
     std::fprintf(stderr, "garnel: Erro no arquivo de abreviaturas (%sportug.abr)\n", d.c_str());

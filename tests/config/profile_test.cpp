@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "support/run.h"
 
@@ -102,6 +104,43 @@ TEST_F(Profile, Utf8ValuesAreGivenInCodePage1252AndOthersKeptAsBytes) {
   Write("\xEF\xBB\xBF[VIDEO]\nFONTE=Fonte Mon\xC3\xB3tona\nLATIN=Mon\xF3tona\n");
   EXPECT_EQ(Get("VIDEO", "FONTE"), "Fonte Mon\xF3tona");
   EXPECT_EQ(Get("VIDEO", "LATIN"), "Mon\xF3tona");
+}
+
+// The file is parsed once, yet every lookup answers as a fresh reading
+// would: any change in between is seen, even one of the same size made at
+// once.
+TEST_F(Profile, EveryChangeIsSeenByTheNextLookup) {
+  struct Change {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* want;
+  };
+  auto write = [](const char* text) { return [text](const std::string& f) { testsupport::WriteFile(f, text); }; };
+  const Change kChanges[] = {
+      {"same_size", write("[A]\nk=2\n"), "2"},
+      {"longer", write("[A]\nk=33\n"), "33"},
+      {"renamed_over",
+       [](const std::string& f) {
+         testsupport::WriteFile(f + ".new", "[A]\nk=4\n");
+         std::filesystem::rename(f + ".new", f);
+       },
+       "4"},
+      {"removed", [](const std::string& f) { std::filesystem::remove(f); }, "DEF"},
+      {"a_folder", [](const std::string& f) { std::filesystem::create_directory(f); }, "DEF"},
+      {"back_again",
+       [](const std::string& f) {
+         std::filesystem::remove(f);
+         testsupport::WriteFile(f, "[A]\nk=5\n");
+       },
+       "5"},
+  };
+  Write("[A]\nk=1\n");
+  EXPECT_EQ(Get("A", "k"), "1");
+  for (const Change& c : kChanges) {
+    c.make(file_);
+    EXPECT_EQ(Get("A", "k"), c.want) << c.name;
+    EXPECT_EQ(Get("A", "k"), c.want) << c.name << ", asked again";
+  }
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 // the shipped GARNEL.INI gives no warning at all.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/fifo.h"
 #include "support/run.h"
 
 namespace {
@@ -73,5 +79,85 @@ TEST_P(SettingsWarnings, GoToStandardErrorAndTheTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SettingsWarnings, ::testing::ValuesIn(kRuns));
+
+// A settings file that cannot be read as text is told once, on standard
+// error naming its path and aloud naming the file; the program starts on the
+// defaults all the same.
+struct Unreadable {
+  const char* name;
+  std::string program;
+  std::vector<std::string> args;
+  const char* problem;
+};
+
+void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+
+class UnreadableSettings : public ::testing::TestWithParam<Unreadable> {};
+
+std::string RandomBytes(size_t n) {
+  std::mt19937 rng(29);
+  std::string out(n, '\0');
+  for (char& c : out) c = static_cast<char>(rng());
+  return out;
+}
+
+TEST_P(UnreadableSettings, IsSaidOnceAloudAndOnStandardError) {
+  const Unreadable& u = GetParam();
+  std::string config = testsupport::TempDir("unreadable-ini");
+  std::string ini = config + "/garnel/GARNEL.INI";
+  std::filesystem::create_directories(config + "/garnel");
+  std::string name = u.name;
+  if (name.rfind("utf16", 0) == 0) {
+    std::string text = "[TRADUTOR]\r\nVELOCIDADE=4\r\n", wide = "\xFF\xFE";
+    for (char c : text) wide += std::string{c, '\0'};
+    testsupport::WriteFile(ini, wide);
+  } else if (name == "random_bytes") {
+    testsupport::WriteFile(ini, RandomBytes(4096));
+  } else if (name == "folder") {
+    std::filesystem::create_directories(ini);
+  } else if (name == "fifo") {
+    testsupport::MakeFifo(ini);
+  } else {  // a sparse file of 1 GB
+    testsupport::WriteFile(ini, "[TRADUTOR]\nVELOCIDADE=4\n");
+    std::filesystem::resize_file(ini, uint64_t{1} << 30);
+  }
+  testsupport::RunOptions o;
+  o.program = u.program;
+  o.args = u.args;
+  o.script = "wait 2000\n";
+  o.no_ini = true;
+  o.env["XDG_CONFIG_HOME"] = config;
+  testsupport::Run run = testsupport::RunProgram(o);
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  std::string text = ini + ": não pode ser lido como texto (" + u.problem + "); valem os valores padrão";
+  EXPECT_EQ(testsupport::Only(run.trace, {"warning"}), std::vector<std::string>{"warning \"" + text + "\""});
+  std::vector<std::string> err_lines;
+  std::istringstream err(run.stderr_text);
+  for (std::string line; std::getline(err, line);)
+    if (line.find("aviso") != std::string::npos) err_lines.push_back(line);
+  EXPECT_EQ(err_lines, std::vector<std::string>{u.program + ": aviso: " + text}) << run.stderr_text;
+  std::vector<std::string> says = testsupport::Only(run.trace, {"say"});
+  ASSERT_FALSE(says.empty());
+  EXPECT_EQ(says[0], "say \"O arquivo de configuração GARNEL.INI não pode ser lido; valem os valores padrão\"");
+  EXPECT_EQ(std::count(says.begin(), says.end(), says[0]), 1);
+  // The rest goes on as without a file.
+  EXPECT_EQ(says.back(), u.program == "tavrim18" ? "say \"Tavrim 18\"" : "say \"oi\"");
+  // Nothing put in its place.
+  struct stat st {};
+  ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+  EXPECT_FALSE(name != "folder" && name != "fifo" && !S_ISREG(st.st_mode));
+}
+
+const std::vector<std::string> kSay = {"say", "--headless", "--trace", "{trace}", "oi"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableSettings,
+    ::testing::Values(Unreadable{"utf16", "tavrim18", {}, "está em UTF-16; grave-o em UTF-8"},
+                      Unreadable{"random_bytes", "tavrim18", {}, "não é um texto"},
+                      Unreadable{"folder", "tavrim18", {}, "é uma pasta"},
+                      Unreadable{"fifo", "tavrim18", {}, "não é um arquivo comum"},
+                      Unreadable{"one_gigabyte", "tavrim18", {}, "passa de 16 MB"},
+                      Unreadable{"utf16_speech_tool", "garnel", kSay, "está em UTF-16; grave-o em UTF-8"}),
+    [](const ::testing::TestParamInfo<Unreadable>& i) { return std::string(i.param.name); });
 
 }  // namespace

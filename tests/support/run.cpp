@@ -138,7 +138,12 @@ Started StartProgram(const RunOptions& o) {
   started.err = dir + "/stderr.txt";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  std::string input = "/dev/null";
+  if (!o.input.empty()) {
+    input = dir + "/stdin.txt";
+    WriteFile(input, o.input);
+  }
+  posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // The program runs in its own folder: paths relative to the current

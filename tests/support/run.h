@@ -23,6 +23,7 @@ struct RunOptions {
   std::string data_root;                     // empty: the build's data root
   std::map<std::string, std::string> env;    // more environment, or in place of the defaults; {bin} is the
                                              // build's bin/, {dir} the run's folder
+  std::string input;                         // standard input (empty: /dev/null)
   bool headless = true;
   bool add_trace = true;
   bool fixed_clock = true;  // WithFixedClock on the script; false: the machine's time

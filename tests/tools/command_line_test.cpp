@@ -83,6 +83,23 @@ std::vector<Line> Lines() {
       {{"garnel", "--nada"}, 2, "", Unknown("garnel", "--nada")},
       {{"garnel", "falar"}, 2, "", "garnel: comando desconhecido: falar\nExperimente 'garnel --help'.\n"},
       {{"garnel", "numwords", "abc"}, 1, "", "garnel numwords: informe um n\xc3\xbamero inteiro"},
+      // As GNU programs read them: --opt=value, -- ends the options, a
+      // long name cut short, flags grouped, a value glued to its letter,
+      // the other language's name.
+      {{"garnel", "numwords", "--", "-5"}, 1, "", "garnel numwords: informe um n\xc3\xbamero inteiro de 0"},
+      {{"garnel", "numwords", "--", "5"}, 0, "cinco\n", ""},
+      {{"garnel", "pho", "--data=/nao/existe", "casa"}, 1, "", "garnel: Erro no arquivo de abreviaturas"},
+      {{"garnel", "pho", "--dados", "/nao/existe", "casa"}, 1, "", "garnel: Erro no arquivo de abreviaturas"},
+      {{"garnel", "pho", "--tom=100", "casa"}, 2, "", "garnel pho: --pitch precisa de um n\xc3\xbamero"},
+      {{"garnel", "translate", "--ru=/nao/existe", "casa"}, 1, "", "garnel: n\xc3\xa3o foi poss\xc3\xadvel ler"},
+      {{"garnel", "translate", "--regras", "/nao/existe", "casa"}, 1, "", "garnel: n\xc3\xa3o foi poss\xc3\xadvel"},
+      {{"garnel", "say", "--s", "oi"}, 2, "", "garnel say: a op\xc3\xa7\xc3\xa3o --s \xc3\xa9 amb\xc3\xadgua\n"},
+      {{"garnel", "say", "-enenhum", "oi"}, 2, "", "garnel say: motor desconhecido: nenhum"},
+      {{"garnel", "voice-build", "--jobs=0"}, 2, "", "garnel voice-build: --jobs precisa de um n\xc3\xbamero"},
+      {{"garnel", "voice-build", "-fj"}, 2, "", Missing("garnel voice-build", "-j")},
+      {{"garnel", "voice-build", "-fqx"}, 2, "", Unknown("garnel voice-build", "-x")},
+      {{"tavrim18", "--window=sim"}, 2, "", "tavrim18: a op\xc3\xa7\xc3\xa3o --window n\xc3\xa3o aceita valor\n"},
+      {{"tavrim18", "--", "--help"}, 2, "", "tavrim18: argumento a mais: --help\n"},
   };
   for (const Subcommand& s : kSubcommands) {
     std::string program = "garnel " + s.name;
@@ -110,6 +127,77 @@ TEST(CommandLineTable, CoversEverySubcommandGarnelLists) {
   }
   for (const Subcommand& s : kSubcommands) tabled.insert(s.name);
   EXPECT_EQ(listed, tabled);
+}
+
+// The options each --help names, long names only ("--data", "--dados").
+std::set<std::string> HelpOptions(const std::string& help) {
+  std::set<std::string> names;
+  std::istringstream in(help);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  -", 0) != 0 && line.rfind("      --", 0) != 0) continue;
+    std::istringstream words(line);
+    for (std::string w; words >> w;) {
+      if (w.rfind("--", 0) != 0) {
+        if (w.rfind("-", 0) == 0) continue;  // the letter
+        break;                               // the description
+      }
+      w = w.substr(0, w.find_first_of("=,"));
+      names.insert(w);
+    }
+  }
+  return names;
+}
+
+// Every option a --help describes is in both manuals, by each of its names.
+TEST(CommandLine, EveryOptionOfEachHelpIsInTheManuals) {
+  const std::string man = std::string(GARNEL_SOURCE_DATA) + "/../man/";
+  for (std::string page : {"", "en/"}) {
+    std::string garnel = testsupport::ReadFile(man + page + "garnel.1");
+    std::string tavrim = testsupport::ReadFile(man + page + "tavrim18.1");
+    ASSERT_FALSE(garnel.empty() || tavrim.empty()) << man + page;
+    std::vector<std::pair<std::vector<std::string>, const std::string*>> programs = {{{"tavrim18"}, &tavrim}};
+    for (const Subcommand& s : kSubcommands) programs.push_back({{"garnel", s.name}, &garnel});
+    for (const auto& [argv, text] : programs) {
+      std::vector<std::string> line = argv;
+      line.push_back("--help");
+      testsupport::Run run = RunLine({line, 0, "", ""});
+      std::set<std::string> names = HelpOptions(run.stdout_text);
+      EXPECT_TRUE(names.count("--help")) << run.stdout_text;
+      for (std::string name : names) {
+        if (name == "--help" || name == "--version") continue;
+        std::string groff;
+        for (char c : name) groff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(text->find(groff), std::string::npos) << page << argv.back() << ": " << name;
+      }
+    }
+  }
+}
+
+// garnel say with no text says what comes on standard input; with a text
+// it does not read it.
+TEST(CommandLine, SayWithoutTextReadsStandardInput) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input, said;
+  };
+  const std::vector<Row> rows = {
+      {{}, "ol\xc3\xa1, 42\n", "say \"ol\xc3\xa1, 42\""},
+      {{"--"}, "bom dia\nboa noite\n", "say \"bom dia boa noite\""},
+      {{"sim"}, "n\xc3\xa3o\n", "say \"sim\""},
+      {{"--", "-5"}, "", "say \"-5\""},
+  };
+  for (const Row& r : rows) {
+    testsupport::RunOptions o;
+    o.program = "garnel";
+    o.args = {"say", "--headless", "--trace={trace}"};
+    o.args.insert(o.args.end(), r.args.begin(), r.args.end());
+    o.input = r.input;
+    testsupport::Run run = testsupport::RunProgram(o);
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    std::vector<std::string> said = testsupport::Only(run.trace, {"say"});
+    ASSERT_FALSE(said.empty()) << r.input;
+    EXPECT_EQ(said.front(), r.said);
+  }
 }
 
 // Asking for help speaks nothing: the text is never "--help".

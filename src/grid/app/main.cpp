@@ -1,7 +1,7 @@
 // tavrim18: the grid tool.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/gnconfig.h"
 #include "console/GnCrt.h"
@@ -11,62 +11,46 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "uso: tavrim18 [--window | --terminal] [--headless --script ROTEIRO] [--trace RASTRO] [--wav-out SOM.wav]\n"
-    "\n"
-    "A grade de números falada: seis grades de 5 linhas por 10 colunas, cada\n"
-    "célula falada quando o cursor chega a ela. Enquanto se digita um valor,\n"
-    "Ctrl+Alt+F9 (ou Ctrl+Shift+F9) revisa a tela por linha, palavra, caractere e campo;\n"
-    "na revisão, F2 diz as cores, F3 e Ctrl+F3 vão à próxima e à anterior mudança\n"
-    "de cor, F4 procura sem maiúsculas nem acentos e F7 soletra pelo nome fonético.\n"
-    "Ctrl+N diz de novo o último texto falado (na grade, na digitação e na revisão).\n"
-    "\n"
-    "  --window                     só a janela (precisa de uma tela gráfica)\n"
-    "  --terminal                   a tela desenhada no terminal onde o programa roda\n"
-    "                               (sem nenhum dos dois: a janela quando há tela gráfica, senão o terminal)\n"
-    "  --headless --script ROTEIRO  sem janela nem som, num relógio virtual, com as teclas do ROTEIRO\n"
-    "                               (o relógio começa na hora da máquina; uma linha clock o acerta)\n"
-    "  --trace RASTRO               escreve em RASTRO o que foi dito e tocado\n"
-    "  --wav-out SOM.wav            grava em SOM.wav tudo o que foi tocado\n"
-    "  --help, -h                   mostra este uso\n"
-    "  --version                    mostra a versão\n";
+// What the options set, and how the user leaves the program.
+platform::CommandLine Line(platform::Options* opts) {
+  using CL = platform::CommandLine;
+  auto show = [opts](platform::Display d) {
+    return [opts, d](const std::string&) {
+      opts->display = d;
+      return std::string();
+    };
+  };
+  CL cl("tavrim18", "tavrim18 [OPÇÕES]",
+        "A grade de números falada: seis grades de 5 linhas por 10 colunas, cada célula falada quando o cursor "
+        "chega a ela. Enquanto se digita um valor, Ctrl+Alt+F9 (ou Ctrl+Shift+F9) revisa a tela por linha, "
+        "palavra, caractere e campo; na revisão, F2 diz as cores, F3 e Ctrl+F3 vão à próxima e à anterior "
+        "mudança de cor, F4 procura sem maiúsculas nem acentos e F7 soletra pelo nome fonético. Ctrl+N diz de novo "
+        "o último texto falado (na grade, na digitação e na revisão).\n"
+        "Para sair: Alt+F4, na janela e no terminal; ou Ctrl+Pause (Ctrl+Break).");
+  cl.Add("--window", "--janela", 0, "", "só a janela (precisa de uma tela gráfica)", show(platform::Display::Window))
+      .Add("--terminal", "", 0, "",
+           "a tela desenhada no terminal onde o programa roda (sem nenhum dos dois: a janela quando há tela "
+           "gráfica, senão o terminal)",
+           show(platform::Display::Terminal))
+      .Add("--headless", "--sem-tela", 0, "",
+           "sem janela nem som, num relógio virtual, com as teclas de ROTEIRO (o relógio começa na hora da "
+           "máquina; uma linha clock o acerta)",
+           CL::Flag(&opts->headless))
+      .Add("--script", "--roteiro", 0, "ROTEIRO", "as teclas e as esperas que --headless segue",
+           CL::Text(&opts->script_path))
+      .Add("--trace", "--rastro", 0, "RASTRO", "escreve em RASTRO o que foi dito e tocado",
+           CL::Text(&opts->trace_path))
+      .Add("--wav-out", "--gravar-som", 0, "SOM.wav", "grava em SOM.wav tudo o que foi tocado",
+           CL::Text(&opts->wav_out));
+  return cl;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   gnconfig::StartConfig();
   platform::Options opts;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
-    };
-    std::string* target = a == "--script"    ? &opts.script_path
-                          : a == "--trace"   ? &opts.trace_path
-                          : a == "--wav-out" ? &opts.wav_out
-                                             : nullptr;
-    if (platform::IsHelp(a)) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--version") {
-      std::printf("%s\n", platform::VersionLine("tavrim18").c_str());
-      return 0;
-    } else if (a == "--headless") {
-      opts.headless = true;
-    } else if (a == "--window") {
-      opts.display = platform::Display::Window;
-    } else if (a == "--terminal") {
-      opts.display = platform::Display::Terminal;
-    } else if (target) {
-      if (!value(target)) return platform::MissingValue("tavrim18", a);
-    } else if (platform::IsOption(a)) {
-      return platform::UnknownOption("tavrim18", a);
-    } else {
-      return platform::BadUsage("tavrim18", "argumento a mais: " + a);
-    }
-  }
+  if (int rc = Line(&opts).Read(std::vector<std::string>(argv + 1, argv + argc), nullptr); rc >= 0) return rc;
   std::string error;
   if (!platform::Init(opts, &error)) {
     std::fprintf(stderr, "tavrim18: %s\n", error.c_str());
