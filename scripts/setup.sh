@@ -32,11 +32,11 @@ components_enabled() {
 PKGS=(build-essential cmake pkg-config git
       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
       libespeak-ng-dev espeak-ng libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
-      libsoxr-dev libncurses-dev xdg-utils xdg-user-dirs)
+      libsoxr-dev libncurses-dev libbrlapi-dev xdg-utils xdg-user-dirs)
 # The test suite: its libraries, a word list, an X server and its tools,
 # the terminal and sound servers the tests start.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev wbrazilian python3 pulseaudio pulseaudio-utils
-           xvfb xdotool x11-xkb-utils x11-apps libx11-dev tmux)
+           xvfb xdotool x11-xkb-utils x11-apps libx11-dev tmux brltty)
 # The fuzz targets: clang and its libFuzzer and sanitizer run-times.
 FUZZ_PKGS=(clang libclang-rt-14-dev)
 OPTIONAL=(mbrola mbrola-br1)

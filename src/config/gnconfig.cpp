@@ -139,6 +139,16 @@ int32_t SessionSpeed(int32_t speed) {
   return speed;
 }
 
+int32_t PunctuationLevel() {
+  const std::string text = ConfigValue("TRADUTOR", "PONTUACAO");
+  bool ok = false;
+  int32_t read = ReadInteger(text, &ok);
+  int32_t level = ok && read >= kNoMarks && read <= kEveryMark ? read : kEveryMark;
+  if (!text.empty())
+    Warn("TRADUTOR", "PONTUACAO", text, platform::NumberProblem(Whole(text), read, kNoMarks, kEveryMark, level));
+  return level;
+}
+
 EngineSettings ReadEngineSettings() {
   EngineSettings e;
   e.use_engine = ConfigYesNo("TRADUTOR", "SAPI");

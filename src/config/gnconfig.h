@@ -77,6 +77,11 @@ constexpr int32_t kMaxPunctuationPause = 5000;  // PAUSAPONTOn, PAUSAVIRGn, PAUS
 // 3 when outside 1-5.
 int32_t SessionSpeed(int32_t speed);
 
+// PONTUACAO of TRADUTOR: 2 every mark is said, 1 only the marks inside a
+// sentence, 0 none; missing or outside 0-2, 2.
+constexpr int32_t kEveryMark = 2, kMarksInside = 1, kNoMarks = 0;
+int32_t PunctuationLevel();
+
 // SAPI of TRADUTOR and the keys of SERVFALA (each the value read so far).
 struct EngineSettings {
   bool use_engine = false;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <streambuf>
 
+#include "console/braille.h"
 #include "console/keys.h"
 #include "console/window.h"
 #include "platform/clipboard.h"
@@ -204,6 +205,7 @@ uint8_t ReadKey() {
   --state.key_count;
   ++state.keys_read;
   std::memmove(state.key_queue, state.key_queue + 1, static_cast<size_t>(state.key_count));
+  BrailleKeyRead();
   return b;
 }
 
@@ -337,11 +339,14 @@ void StartConsole() {
   ResetConsole();
   ResetWindow();
   ResetKeys();
+  ResetBraille();
   // Once a process: the hooks outlive a reset.
   if (trace_hooks_set) return;
   trace_hooks_set = true;
   platform::SetExitHook([] { TraceScreen(false); });
   platform::SetExitHook(RunExitProcedure);
+  // The Braille display shows the state the program waits in.
+  platform::SetIdleHook(FlushBraille);
   platform::SetDumpHook([] {
     TraceScreen(true);
     platform::TraceLine("cursor " + std::to_string(WhereX()) + " " + std::to_string(WhereY()));

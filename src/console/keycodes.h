@@ -34,6 +34,12 @@ constexpr uint8_t kFocusGained = 222;
 constexpr uint8_t kFocusLost = 223;
 
 // Codes after 0.
+// The Braille display's keys that are no key of the keyboard's. Below 32,
+// so that a line read from the standard input takes them for nothing.
+constexpr uint8_t kBrlRoute = 1;  // a routing key: which cell, from TakeBrailleRoute (braille.h)
+constexpr uint8_t kBrlPan = 2;    // the display moved its window: nothing for the program to do
+constexpr uint8_t kBrlLineUp = 4;
+constexpr uint8_t kBrlLineDown = 6;
 constexpr uint8_t kAltQ = 16;  // Ctrl+Alt+Q, W, E: also what AltGr sends ahead of its character
 constexpr uint8_t kAltW = 17;
 constexpr uint8_t kAltE = 18;

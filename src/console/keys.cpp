@@ -151,6 +151,26 @@ void ResetKeys() { braille = BrailleState{}; }
 
 uint8_t BrailleChar(int dots) { return kBraille[dots & 63]; }
 
+uint8_t BrailleDotsChar(uint32_t dots) {
+  constexpr uint32_t kDot7 = 64, kDot8 = 128, kSpace = 256;
+  uint8_t six = static_cast<uint8_t>(dots & 63);
+  if (dots & kSpace) {
+    ClearSigns();
+    return six == 0 ? ' ' : static_cast<uint8_t>(kBraille[six] & 31);
+  }
+  if (six == 0) {
+    if (dots == kDot7) return key::kBackspace;
+    if (dots == kDot8) return key::kEnter;
+    return kNoChar;
+  }
+  // The display's keyboard always types; with the six-key mode off it
+  // takes the signs, as Braille is written.
+  uint8_t r = kBraille[six];
+  if (braille.mode != 1) r = ApplySigns(r);
+  if ((dots & kDot7) && r >= 'a' && r <= 'z') r = static_cast<uint8_t>(r - 32);
+  return r;
+}
+
 void TranslateChar(uint8_t c, uint32_t mods) {
   bool ctrl = mods & platform::ModCtrl;
   if (braille.mode && (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return;

@@ -35,4 +35,11 @@ void SetNoticeHandler(std::function<void(const std::string& cp1252)> handler);
 // The Braille character of six dot bits, code page 1252.
 uint8_t BrailleChar(int dots);
 
+// A chord typed on the Braille display's own keyboard (platform dot bits,
+// with the space bar as kDotSpace): the byte the six-key mode gives for the
+// same dots, with the capital and number signs unless the mode is 1; dot 7 alone is Backspace, dot 8
+// alone Enter, dot 7 with a letter its capital. kNoBrailleChar for none.
+constexpr uint8_t kNoBrailleChar = 254;
+uint8_t BrailleDotsChar(uint32_t dots);
+
 }  // namespace gncrt

@@ -155,6 +155,10 @@ VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   if (!mode.empty() && (mode.size() > 1 || mode[0] < '0' || mode[0] > '2'))
     warn("BRAILLE", "MODO", mode,
          "não é 0, 1 nem 2; usado o modo "_cp + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
+  // A yes/no: yes unless it begins with N.
+  std::string line = Setting("BRAILLE", "LINHA", "SIM");
+  s.braille_display = !line.empty() && line[0] != 'N' && line[0] != 'n';
+  warn("BRAILLE", "LINHA", line, platform::YesNoProblem(line, s.braille_display));
   return s;
 }
 

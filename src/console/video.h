@@ -20,6 +20,7 @@ struct VideoSettings {
   int weight = 700;
   bool normal_size = true;  // false: the window opens maximized
   int braille_mode = 0;
+  bool braille_display = true;  // [BRAILLE] LINHA: the Braille display shows the console
 };
 
 // [VIDEO] and [BRAILLE] of GARNEL.INI; sizes from the work area when unset.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/GnCrt.h"
+#include "console/braille.h"
 #include "console/keys.h"
 #include "console/video.h"
 #include "platform/cp1252.h"
@@ -70,6 +71,9 @@ void DispatchMessage(const platform::Message& m) {
     case MsgType::KeyUp:
       ChordKeyUp(m.wparam, m.mods);
       break;
+    case MsgType::BrailleKey:
+      BrailleKeyMessage(m);
+      break;
     case MsgType::WaveDone:
       if (win.wave_done) win.wave_done(m.wparam);
       break;
@@ -126,6 +130,7 @@ void CreateConsoleWindow() {
   win.procedure = true;
   w.Create(ComputeWindowSpec(v, w.ScreenRect(), s.screen_size.y));
   RepaintAll();
+  OpenBrailleDisplay();
   SetBrailleMode(v.settings.braille_mode);
 }
 

@@ -1,5 +1,6 @@
 #include "grid/tavrim18.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "config/gnconfig.h"
+#include "console/braille.h"
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
 #include "grid/grades.h"
@@ -33,10 +35,51 @@ GridState grid;
 
 int32_t& CurrentCell() { return grid.cells[grid.grid - 1][grid.cell - 1]; }
 
+// Said, and shown on the Braille display until the next key.
+void Say(const std::string& text) {
+  gncrt::BrailleMessage(text);
+  gnwin::SpeakText(text);
+}
+
 // Said, and with the grid view also written on its status line.
 void Tell(const std::string& text) {
   grid.status = text;
-  gnwin::SpeakText(text);
+  Say(text);
+}
+
+// The Braille display's line in the grid: the current cell as "L3 C7 42";
+// with the grid view, the row as the view draws it, the cursor on the
+// current cell, so that a routing key can choose a cell of the row.
+gncrt::BrailleLine CellOnBraille() {
+  gncrt::BrailleLine line;
+  line.console = false;
+  // A move past an edge is put back after its buzz; the display shows the
+  // cell the cursor stays on.
+  int32_t row = std::clamp(grid.row, 1, 5), column = std::clamp(grid.column, 1, 10);
+  int32_t v = grid.cells[grid.grid - 1][(row - 1) * 10 + column - 1];
+  if (grid.view) {
+    line.text = std::string(kViewLabelWidth - 1 - std::to_string(row).size(), ' ') + std::to_string(row) + " ";
+    for (int c = 1; c <= 10; ++c) line.text += CellText(grid.cells[grid.grid - 1][(row - 1) * 10 + c - 1]);
+    line.cursor = kViewLabelWidth + column * kViewCellWidth - 1;
+  } else {
+    line.text = "L" + std::to_string(row) + " C" + std::to_string(column) + " " +
+                (v == EMPTY_CELL ? std::string("vazio") : std::to_string(v));
+  }
+  return line;
+}
+
+// A routing key over a cell of the row (grid view): the cursor goes there
+// as if by arrows, with the click and the value.
+void RouteToColumn() {
+  int32_t at = gncrt::TakeBrailleRoute();
+  if (!grid.view || at < kViewLabelWidth) return;
+  int32_t column = (at - kViewLabelWidth) / kViewCellWidth + 1;
+  if (column > 10) return;
+  grid.cell += column - grid.column;
+  grid.column = column;
+  DrawGridView(grid, grid.status);
+  gnwin::ClickTone();
+  if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));
 }
 
 // "20261218-163000": the date and time of the console's clock.
@@ -99,7 +142,7 @@ void SaveGrids() {
   }
   if (ok) std::memset(grid.changed, 0, sizeof grid.changed);
   platform::TraceQuoted(ok ? "grids saved" : "grids not saved", path);
-  if (!ok && !grid.save_failure_said) gnwin::SpeakText("Erro ao guardar as grades");
+  if (!ok && !grid.save_failure_said) Say("Erro ao guardar as grades");
   grid.save_failure_said = !ok;
 }
 
@@ -111,11 +154,11 @@ void RestoreGrids() {
   platform::TraceQuoted("grids read", path);
   bool failed = false;
   if (TakeSavedGrids(path, &failed)) {
-    gnwin::SpeakText("Grades restauradas");
+    Say("Grades restauradas");
     return;
   }
   if (failed) grid.saving = false;  // saving now would overwrite what could not be read
-  gnwin::SpeakText("As grades guardadas não puderam ser lidas"_cp);
+  Say("As grades guardadas não puderam ser lidas"_cp);
 }
 
 // A name that exists in any form (a link even dangling, a FIFO, a folder)
@@ -131,7 +174,7 @@ void ExportGrid() {
   }
   bool ok = result == platform::NewFile::kWritten;
   platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);
-  gnwin::SpeakText(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
+  Say(ok ? "Exportada para " + file : std::string("Erro ao exportar"));
 }
 
 void EnterValue() {
@@ -140,7 +183,7 @@ void EnterValue() {
     DrawGridView(grid, grid.status);
     PlaceCursorInCell(grid);
   }
-  gnwin::SpeakText("Novo valor inteiro");
+  Say("Novo valor inteiro");
   std::string text = gnedit::ReadLineEcho();
   if (std::optional<int32_t> v = ParseCellValue(text)) {
     CurrentCell() = *v;
@@ -169,6 +212,8 @@ void ClearGrid() {
 }
 
 void ListGrid() {
+  // The listing is read on the display as the console's lines.
+  gncrt::ShowConsoleOnBraille();
   gncrt::ClrScr();
   std::ostream& out = gncrt::Output();
   for (int i = 1; i <= kCells; ++i) {
@@ -180,10 +225,11 @@ void ListGrid() {
       out << ' ' << v << ' ';
   }
   out.flush();
-  gnwin::SpeakText("Pronto");
+  Say("Pronto");
   std::string discarded;
   std::getline(gncrt::Input(), discarded);
   gncrt::ClrScr();
+  gncrt::ShowOnBraille(CellOnBraille);
 }
 
 void Dispatch(uint8_t b) {
@@ -193,10 +239,10 @@ void Dispatch(uint8_t b) {
       ExportGrid();
       break;
     case key::kCtrlK:
-      gnwin::SpeakText("Coluna " + std::to_string(grid.column));
+      Say("Coluna " + std::to_string(grid.column));
       break;
     case key::kCtrlL:
-      gnwin::SpeakText("Linha " + std::to_string(grid.row));
+      Say("Linha " + std::to_string(grid.row));
       break;
     case key::kCtrlN:
       gnwin::SayAgain();
@@ -253,7 +299,8 @@ void StartUp() {
   for (auto& g : grid.cells)
     for (int32_t& c : g) c = EMPTY_CELL;
   std::memset(grid.changed, 0, sizeof grid.changed);
-  gnwin::SpeakText("Tavrim 18");
+  gncrt::ShowOnBraille(CellOnBraille);
+  Say("Tavrim 18");
   grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
   grid.view = gnconfig::ConfigYesNo("TAVRIM18", "MOSTRARGRADE");
@@ -264,6 +311,15 @@ bool Step() {
   // An extended key's 0 is a byte of its own that does nothing; its code
   // comes as the next byte, so H moves up as Up does (keycodes.h).
   uint8_t b = gncrt::ReadKey();
+  // The Braille display's own keys come as 0 and a code below 32.
+  bool extended = grid.after_zero;
+  grid.after_zero = b == 0;
+  if (extended && b == key::kBrlLineUp) b = key::kUp;
+  if (extended && b == key::kBrlLineDown) b = key::kDown;
+  if (extended && b == key::kBrlRoute) {
+    RouteToColumn();
+    return true;
+  }
   switch (b) {
     case key::kUp:
       --grid.row;

@@ -22,6 +22,7 @@ struct GridState {
   bool changed[kGrids][kCells] = {};
   bool view = false;               // MOSTRARGRADE: the grid drawn as a table
   std::string status;              // what the view's status line shows
+  bool after_zero = false;         // the last byte read was an extended key's 0
 };
 
 GridState& Grid();

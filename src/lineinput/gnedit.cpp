@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/gnconfig.h"
+#include "console/braille.h"
 #include "console/GnCrt.h"
 #include "console/keycodes.h"
 #include "platform/platform.h"
@@ -82,6 +83,22 @@ int32_t VisibleCount(const Field& f) { return std::max(0, std::min(f.width, f.ma
 void Scroll(Field& f) {
   if (f.cursor < f.first) f.first = f.cursor;
   if (f.cursor - f.first > f.width) f.first = f.cursor - f.width;
+}
+
+// The Braille display shows the whole field, its cursor at the caret and
+// the selection with dots 7 and 8.
+gncrt::BrailleLine OnBraille(const Field& f) {
+  gncrt::BrailleLine line;
+  line.console = false;
+  line.text = TrimRight(f.text);
+  for (char& c : line.text)
+    if (static_cast<uint8_t>(c) < 32) c = ' ';
+  line.cursor = f.cursor - 1;
+  if (HasSelection(f)) {
+    line.mark_from = SelLow(f) - 1;
+    line.mark_to = SelHigh(f) - 1;
+  }
+  return line;
 }
 
 void Draw(Field& f) {
@@ -393,6 +410,14 @@ void ReviewOrEnd(Field& f, uint8_t) {
     Finish(f, key::kCtrlF9);
 }
 void CursorToPreviousWord(Field& f, uint8_t) { PreviousWord(f); }
+// A routing key of the Braille display: the caret to the character under
+// it, which is said.
+void CursorToRouted(Field& f, uint8_t) {
+  int32_t at = gncrt::TakeBrailleRoute();
+  if (at < 0) return;
+  f.cursor = std::min(at + 1, f.max_length + 1);
+  gnwin::PlayCharClip(At(f, f.cursor));
+}
 void CursorToNextWord(Field& f, uint8_t) { NextWord(f); }
 
 using Action = void (*)(Field&, uint8_t);
@@ -441,6 +466,11 @@ constexpr KeyAction kExtendedKeys[] = {
     {key::kCtrlRight, CursorToNextWord},
     {key::kShiftInsert, Paste},
     {key::kCtrlInsert, Copy},
+    {key::kBrlRoute, CursorToRouted},
+    // The display's panning and line keys move only the display.
+    {key::kBrlPan, Ignore},
+    {key::kBrlLineUp, Ignore},
+    {key::kBrlLineDown, Ignore},
 };
 
 Action Find(const KeyAction* table, size_t n, uint8_t code) {
@@ -459,7 +489,8 @@ void Ordinary(Field& f, uint8_t b) {
 void Extended(Field& f, uint8_t code) {
   if (f.shift) {
     if (f.sel_start == 0) f.sel_start = f.cursor;
-  } else if (code != key::kShiftInsert && code != key::kCtrlInsert) {
+  } else if (code != key::kShiftInsert && code != key::kCtrlInsert && code != key::kBrlPan &&
+             code != key::kBrlLineUp && code != key::kBrlLineDown) {
     ClearSelection(f);
   }
   if (code >= key::kCtrlAltDigit1 && code <= key::kCtrlAltDigit0) {
@@ -515,7 +546,10 @@ uint8_t EditField(std::string& text, int32_t column, int32_t row, bool editable,
   f.text = text;
   Pad(f);
   f.entry = f.text;
+  gncrt::BrailleLineSource before = gncrt::BrailleSourceShown();
+  gncrt::ShowOnBraille([&f] { return OnBraille(f); });
   while (!f.done) ServeOneKey(f);
+  gncrt::ShowOnBraille(before);
   gncrt::GotoXY(f.column, f.row);
   Show(f.text.substr(0, static_cast<size_t>(f.width)));
   gncrt::GotoXY(f.column, f.row);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/braille.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -35,6 +36,7 @@ struct Core {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   bool exiting = false;
   std::function<void(int)> exit_handler;
+  std::function<void()> idle_hook;
 };
 
 Core& TheCore() {
@@ -139,7 +141,8 @@ bool PeekMessage(Message& out) {
   if (c.queue.empty()) return false;
   out = c.queue.front();
   c.queue.pop_front();
-  if (out.type >= MsgType::KeyDown && out.type <= MsgType::SysChar) c.key_mods = out.mods;
+  if ((out.type >= MsgType::KeyDown && out.type <= MsgType::SysChar) || out.type == MsgType::BrailleKey)
+    c.key_mods = out.mods;
   return true;
 }
 
@@ -165,10 +168,13 @@ void WaitForPost(int timeout_ms) {
     c.cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !c.queue.empty(); });
 }
 
+void SetIdleHook(std::function<void()> hook) { TheCore().idle_hook = std::move(hook); }
+
 void WaitMessage() {
   Core& c = TheCore();
   if (c.backend) c.backend->Poll();
   if (!QueueEmpty()) return;
+  if (c.idle_hook) c.idle_hook();
   if (c.backend) c.backend->Wait();
 }
 
@@ -181,6 +187,7 @@ uint64_t TickMs() {
 
 void Sleep(uint32_t ms) {
   Core& c = TheCore();
+  if (c.idle_hook) c.idle_hook();
   if (c.headless) {
     headless::AdvanceTo(headless::Now() + ms);
     return;
@@ -217,6 +224,7 @@ void Exit(int code) {
     for (auto& h : c.exit_hooks) h();
     TraceLine("exit " + std::to_string(code));
     TraceClose();
+    CloseBraille();
     if (c.backend) c.backend->Stop();
   }
   if (c.exit_handler) c.exit_handler(code);

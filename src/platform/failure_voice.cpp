@@ -15,11 +15,12 @@ void SpeakFailure(const std::string& utf8) {
   TraceQuoted("say", Utf8ToCp1252(utf8));
   std::vector<SpeechAudio> audio;
   std::string error;
+  Options opts;
+  // Speech that nobody can hear would only hold the program back.
+  if (!InstallAudioDevices(opts, &error) || !SoundHeard()) return;
   if (!EspeakSynthesizeAll("pt-br", {{utf8}}, 1, &audio, &error) || audio.empty() || !audio[0].ok ||
       audio[0].samples.empty())
     return;
-  Options opts;
-  if (!InstallAudioDevices(opts, &error)) return;
   WaveOut& out = WaveDevice();
   if (out.Open(-1, {static_cast<uint32_t>(audio[0].rate), 16, 1}) != kWaveOk) return;
   WaveBlock block;

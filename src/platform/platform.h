@@ -28,6 +28,7 @@ enum class MsgType : uint16_t {
   MouseUp,
   MouseMove,
   Engine,  // a speech engine's notice: wparam = EngineNotice, lparam = channel (speech_engines.h)
+  BrailleKey,  // a key of the Braille display: wparam = BrailleKeyKind, lparam its argument (braille.h)
 };
 
 // Modifier state at the time of the message (Windows reads it with GetKeyState).
@@ -86,6 +87,11 @@ bool PeekMessage(Message& out);
 // Blocks until a message is waiting (headless: advances virtual time to the
 // next scheduled event, or ends the run when nothing is left to happen).
 void WaitMessage();
+
+// Called whenever the main thread is about to wait (WaitMessage with
+// nothing queued, Sleep): what the user sees beside the screen (the Braille
+// display) is brought up to date then, once a burst of work is over.
+void SetIdleHook(std::function<void()> hook);
 
 // Modifier state as of the last key or character message taken from the
 // queue (what GetKeyState answers on Windows).

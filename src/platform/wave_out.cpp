@@ -30,6 +30,8 @@ WaveOut* wave_out = &no_wave_out;
 }  // namespace
 
 WaveOut& WaveDevice() { return *wave_out; }
+
+bool SoundHeard() { return wave_out != sdl::AudioWaveOut() || sdl::AudioHeard(); }
 void SetWaveDevice(WaveOut* device) { wave_out = device ? device : &no_wave_out; }
 
 bool InstallAudioDevices(const Options& opts, std::string* error) {

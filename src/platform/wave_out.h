@@ -66,5 +66,9 @@ void SetWaveDevice(WaveOut* device);
 // Without a working sound device the system runs silent; false only when
 // the file asked to hold the sound cannot be created (*error says so).
 bool InstallAudioDevices(const Options& opts, std::string* error);
+// Whether what plays is heard: false when no sound device works and the
+// sound goes nowhere (asks the sound system at the first call). Headless
+// runs count as heard: their capture device stands for a sound card.
+bool SoundHeard();
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/GnCrt.h"
+#include "console/braille.h"
 #include "console/keycodes.h"
 #include "console/video.h"
 #include "diphone/gntradutor.h"
@@ -59,6 +60,17 @@ bool IsConsonant(uint8_t c) {
 // belong to their words.
 bool IsFieldSeparator(uint8_t c) {
   return c == '!' || c == ':' || c == '?' || c == '|' || (c >= 176 && c <= 223 && !IsWordChar(c));
+}
+
+// The review line on the Braille display, its cursor at the review column.
+gncrt::BrailleLine ReviewLine(const State& s) {
+  gncrt::BrailleLine line;
+  line.console = false;
+  for (int32_t c = 1; c <= kLineColumns; ++c) line.text += static_cast<char>(CellChar(s.row, c));
+  size_t end = line.text.find_last_not_of(' ');
+  line.text.resize(end == std::string::npos ? 0 : end + 1);
+  line.cursor = s.col - 1;
+  return line;
 }
 
 // An impossible move: the keys typed ahead go with the buzz.
@@ -209,6 +221,15 @@ void SearchAgain(State& s) {
   gnwin::ErrorBuzz();
 }
 
+// The text being typed, on the Braille display.
+gncrt::BrailleLine SearchLine(const std::string& text) {
+  gncrt::BrailleLine line;
+  line.console = false;
+  line.text = "Qual texto: " + text;
+  line.cursor = static_cast<int32_t>(line.text.size());
+  return line;
+}
+
 void TypeSearchText(State& s);
 
 void Search(State& s) {
@@ -223,12 +244,18 @@ void FoldedSearch(State& s) {
 }
 
 void TypeSearchText(State& s) {
+  gncrt::BrailleMessage("Qual texto");
   gnwin::SpeakText("Qual texto");
   s.search_text.clear();
+  gncrt::BrailleLineSource review_line = gncrt::BrailleSourceShown();
+  gncrt::ShowOnBraille([&s] { return SearchLine(s.search_text); });
   for (;;) {
     uint8_t b = gncrt::ReadKey();
     if (b == key::kEnter) break;
-    if (b == key::kEsc) return;  // what was typed stays for Ctrl+F5
+    if (b == key::kEsc) {
+      gncrt::ShowOnBraille(review_line);
+      return;  // what was typed stays for Ctrl+F5
+    }
     if (b == key::kBackspace) {
       if (s.search_text.empty()) {
         gnwin::ErrorBuzz();
@@ -242,16 +269,19 @@ void TypeSearchText(State& s) {
       // AltGr arrives as Ctrl+Alt: these codes come ahead of the character
       // it types, which the next round takes.
       if (code == key::kAltQ || code == key::kAltW || code == key::kAltE) continue;
+      if (code == key::kBrlPan) continue;  // the display moved, nothing else
       gnwin::ErrorBuzz();  // a key without a character has no place in the text
     } else {
       s.search_text += static_cast<char>(b);
       gnwin::PlayCharClip(b);
     }
   }
+  gncrt::ShowOnBraille(review_line);
   SearchAgain(s);
 }
 
 void GoToTypedPosition(State& s) {
+  gncrt::BrailleMessage("Entre linha e coluna");
   gnwin::SpeakText("Entre linha e coluna");
   int32_t digits[4];
   for (int32_t& d : digits) {
@@ -356,6 +386,15 @@ void F1Key(State& s) {
   }
 }
 void HomeKey(State& s) { s.col = 1; }
+// A routing key of the Braille display: the review column to the cell
+// under it, whose character is said.
+void RoutedKey(State& s) {
+  int32_t at = gncrt::TakeBrailleRoute();
+  if (at < 0) return;
+  s.col = std::min(at + 1, kLineColumns + 1);
+  gnwin::PlayCharClip(CellChar(s.row, s.col));
+}
+void DisplayOnly(State&) {}
 void UpKey(State& s) {
   --s.row;
   s.col = 1;
@@ -557,6 +596,11 @@ constexpr KeyAction kExtendedKeys[] = {
     {key::kCtrlRight, NextWord},
     {key::kCtrlPgDn, LastLetter},
     {key::kCtrlPgUp, FirstLetter},
+    // The Braille display's keys: its line keys move as Up and Down do.
+    {key::kBrlRoute, RoutedKey},
+    {key::kBrlPan, DisplayOnly},
+    {key::kBrlLineUp, UpKey},
+    {key::kBrlLineDown, DownKey},
 };
 
 Action Find(const KeyAction* table, size_t n, uint8_t code) {
@@ -596,6 +640,8 @@ void ScreenReview() {
   gnwin::ErrorBuzz();
   s.row = s.saved_y = gncrt::WhereY();
   s.col = s.saved_x = gncrt::WhereX();
+  gncrt::BrailleLineSource before = gncrt::BrailleSourceShown();
+  gncrt::ShowOnBraille([&s] { return ReviewLine(s); });
   uint8_t b;
   do {
     gncrt::GotoXY(s.col, s.row);
@@ -615,6 +661,7 @@ void ScreenReview() {
     }
     KeepInRange(s);
   } while (b != key::kEsc);
+  gncrt::ShowOnBraille(before);
   gnwin::ErrorBuzz();
   gnwin::ErrorBuzz();
   gncrt::GotoXY(s.saved_x, s.saved_y);

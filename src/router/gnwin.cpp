@@ -1,6 +1,7 @@
 #include "router/gnwin.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/GnCrt.h"
 #include "diphone/gnsint.h"
@@ -10,6 +11,7 @@
 #include "speech/clips.h"
 #include "speech/speech.h"
 #include "voices/gnsapi.h"
+#include "zorna/uttsNormaliza.h"
 
 namespace gnwin {
 namespace {
@@ -54,6 +56,13 @@ size_t GroupedNumberLength(const PieceState& s) {
   return n;
 }
 
+// The hours are feminine: 2 horas is duas horas, 21 horas vinte e uma.
+bool BeforeHours(const PieceState& s) {
+  if (s.At(0) != ' ' || s.At(1) != 'h' || s.At(2) != 'o' || s.At(3) != 'r' || s.At(4) != 'a') return false;
+  size_t end = s.At(5) == 's' ? 6 : 5;
+  return !IsLetter(s.At(end));
+}
+
 void DigitRun(PieceState& s) {
   if (size_t grouped = GroupedNumberLength(s)) {
     std::string digits;
@@ -80,7 +89,7 @@ void DigitRun(PieceState& s) {
     gnlenum::PlayWords(gnlenum::OrdinalToWords(std::stoi(run), after == kOrdinalFeminine ? 1 : 0), 0);
     return;
   }
-  gnlenum::PlayWords(gnlenum::NumberToWords(std::stoi(run)), 0);
+  gnlenum::PlayWords(gnlenum::NumberToWords(std::stoi(run)), BeforeHours(s) ? 1 : 0);
 }
 
 void WordRun(PieceState& s) {
@@ -98,11 +107,30 @@ void WordRun(PieceState& s) {
   if (s.At(0) == '-' && IsLetter(s.At(1))) ++s.pos;
 }
 
+// A mark that ends a sentence: points, ! and ? before a blank, the end or
+// a closing quote or bracket.
+bool EndsSentence(const PieceState& s) {
+  size_t i = 0;
+  while (s.At(i) == '.' || s.At(i) == '!' || s.At(i) == '?') ++i;
+  unsigned char after = s.At(i);
+  return i > 0 && (after == ' ' || after == 0 || after == '"' || after == ')' || after == '\'');
+}
+
+bool IsMark(unsigned char c) { return std::string_view("()[],.:;!?\"'-").find(static_cast<char>(c)) != std::string_view::npos; }
+
+// Whether the mark at the front is said at the punctuation level: every
+// mark, only those inside a sentence, or none.
+bool MarkSaid(const PieceState& s) {
+  const int32_t level = Speech().punctuation;
+  if (level >= 2 || !IsMark(s.At(0))) return true;
+  return level == 1 && !EndsSentence(s);
+}
+
 void Punctuation(const PieceState& s) {
   if (gncrt::KeyPressed()) return;
   WaitUntilQuiet();
   unsigned char p = s.At(0);
-  PlayCharClip(p);
+  if (MarkSaid(s)) PlayCharClip(p);
   bool blank_after = s.At(1) == ' ';
   if (p == '(' || p == ')' || p == ':' || p == ';')
     PauseMs(Speech().pause_colon);
@@ -129,7 +157,7 @@ void SingleCharacter(PieceState& s) {
       Punctuation(s);
     else if (IsDigit(d))
       PlayClip("_MENOS");
-    else
+    else if (MarkSaid(s))
       PlayCharClip('-');
   } else if (s.At(0) == ':' && s.At(1) == '/' && s.At(2) == '/') {
     SpellText(std::string(1, ':'));
@@ -147,7 +175,11 @@ void SingleCharacter(PieceState& s) {
       case '\t':
         break;
       default:
-        if (!gncrt::KeyPressed()) PlayCharClip(c);
+        if (gncrt::KeyPressed()) break;
+        if (MarkSaid(s))
+          PlayCharClip(c);
+        else if ((c == '!' || c == '?') && s.At(1) == ' ')
+          PauseMs(Speech().pause_full_stop);  // what is left of a sentence's end
         break;
     }
   }
@@ -199,7 +231,7 @@ void SpeakText(const std::string& given) {
     ~Leave() { --st.speaking; }
   } leave{st};
   PieceState s;
-  s.text = text + " ";
+  s.text = zorna::ReadEverydayText(text) + " ";
   st.stop_requested = false;
   while (!st.stop_requested && !s.Empty()) {
     if (gncrt::KeyPressed()) {

@@ -21,6 +21,9 @@
 #include "speech/speech.h"
 #include "router/gnwin.h"
 #include "voices/gnsapi.h"
+#include "zorna/uttsNormaliza.h"
+#include "zorna/uttsZorna.h"
+#include "zorna/zornafront.h"
 
 namespace gnwin {
 namespace {
@@ -139,6 +142,9 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   speed = gnconfig::SessionSpeed(speed);
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
+  // The diphone voice reads abbreviations from the engine's table.
+  zorna::LoadZornaSettings();
+  zorna::LoadAbbreviations(zorna::ZornaLocalPath(zorna::ZornaFrontSettings().abbreviations));
   // Standard error has the reason; the user hears which file.
   if (std::string unreadable = gnconfig::UnreadableConfigFile(); !unreadable.empty())
     SpeakText("O arquivo de configuração "_cp + unreadable.substr(unreadable.rfind('/') + 1) +
@@ -153,6 +159,7 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   Clips().letters = Clips().special;
   ApplySpeed(speed);
   SpeechState& st = Speech();
+  st.punctuation = gnconfig::PunctuationLevel();
   st.engine_open = false;
   gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
   if (e.use_engine) {

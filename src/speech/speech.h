@@ -16,6 +16,9 @@ struct SpeechState {
   int32_t pause_full_stop = 250;
   int32_t pause_comma = 150;
   int32_t pause_colon = 200;
+  // Which marks are said (PONTUACAO): every one, only those inside a
+  // sentence, or none; a mark not said still gives its pause.
+  int32_t punctuation = 2;
   bool collect_mode = false;
   std::string collected;
   std::string phonemes;

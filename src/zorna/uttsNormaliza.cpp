@@ -2,6 +2,7 @@
 #include "zorna/uttsNormaliza.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,20 @@ std::string Feminine(std::string w) {
   return w;
 }
 
+// How the readings below give their numbers: as words (the engine), or in
+// digits for a voice whose own rules read them.
+enum class Numbers { kWords, kDigits };
+
+// In digits from a million up with their thousands points, which the other
+// voice reads as one number; beyond what it reads, in words.
+std::string NumberText(uint64_t v, Numbers n) {
+  if (n == Numbers::kWords || v > 2147483647u) return CardinalWords(v);
+  std::string d = std::to_string(v);
+  if (v >= 1000000)
+    for (size_t at = d.size() - 3; at > 0; at = at > 3 ? at - 3 : 0) d.insert(at, ".");
+  return d;
+}
+
 // A run of 1 to max digits at pos (1-based) whose value is returned; pos
 // is moved past it. -1, pos unchanged, when there are none or more.
 long RunOfDigits(const std::string& t, size_t* pos, size_t max) {
@@ -211,7 +226,7 @@ long RunOfDigits(const std::string& t, size_t* pos, size_t max) {
 
 // Times of day: 14h, 14h30, 14h30min, 14:30 (the hour up to 23, the
 // minutes in two digits).
-bool ReadTime(const std::string& t, size_t* pos, std::string* out) {
+bool ReadTime(const std::string& t, size_t* pos, std::string* out, Numbers n) {
   size_t p = *pos;
   long h = RunOfDigits(t, &p, 2), m = 0;
   if (h < 0 || h > 23) return false;
@@ -234,16 +249,17 @@ bool ReadTime(const std::string& t, size_t* pos, std::string* out) {
   } else {
     return false;
   }
-  std::string w = Feminine(CardinalWords(static_cast<uint64_t>(h)));
+  // In digits the hour is made feminine by the word after it.
+  std::string w = n == Numbers::kDigits ? std::to_string(h) : Feminine(CardinalWords(static_cast<uint64_t>(h)));
   w += h <= 1 ? " hora" : " horas";
-  if (m > 0) w += " e " + CardinalWords(static_cast<uint64_t>(m));
+  if (m > 0) w += " e " + NumberText(static_cast<uint64_t>(m), n);
   *out += w;
   *pos = p;
   return true;
 }
 
 // Dates: 25/12/2024, 1/5/99 (a real day and month, a year of 2 or 4 digits).
-bool ReadDate(const std::string& t, size_t* pos, std::string* out) {
+bool ReadDate(const std::string& t, size_t* pos, std::string* out, Numbers n) {
   size_t p = *pos;
   long d = RunOfDigits(t, &p, 2);
   if (d < 1 || d > 31 || At(t, p) != '/') return false;
@@ -253,8 +269,8 @@ bool ReadDate(const std::string& t, size_t* pos, std::string* out) {
   size_t y0 = ++p;
   long y = RunOfDigits(t, &p, 4);
   if (y < 0 || (p - y0 != 2 && p - y0 != 4) || At(t, p) == '/') return false;
-  *out += (d == 1 ? std::string("primeiro") : CardinalWords(static_cast<uint64_t>(d))) + " de " + W().months[m].text +
-          " de " + CardinalWords(static_cast<uint64_t>(y));
+  *out += (d == 1 ? W().ordinal_units[1].text : NumberText(static_cast<uint64_t>(d), n)) + " de " + W().months[m].text +
+          " de " + NumberText(static_cast<uint64_t>(y), n);
   *pos = p;
   return true;
 }
@@ -318,7 +334,7 @@ uint64_t ScanValue(const std::string& t, size_t* pos) {
 }
 
 // Money in reais: R$ 1.234,56 (a blank after the sign is allowed).
-bool ReadMoney(const std::string& t, size_t* pos, std::string* out) {
+bool ReadMoney(const std::string& t, size_t* pos, std::string* out, Numbers n) {
   size_t p = *pos + 2;
   while (At(t, p) == ' ') ++p;
   if (!IsDigit(At(t, p))) return false;
@@ -333,14 +349,15 @@ bool ReadMoney(const std::string& t, size_t* pos, std::string* out) {
   }
   std::string w;
   if (whole > 0 || cents <= 0) {
-    w = CardinalWords(whole);
-    bool of = w.size() > 3 && (w.compare(w.size() - 3, 3, "ão "_cp) == 0 || w.compare(w.size() - 4, 4, "ões "_cp) == 0);
+    w = NumberText(whole, n);
+    // Whole millions take "de": dois milhões de reais.
+    bool of = whole >= 1000000 && whole % 1000000 == 0;
     while (!w.empty() && w.back() == ' ') w.pop_back();
     w += whole == 1 ? " real" : of ? " de reais" : " reais";
   }
   if (cents > 0) {
     if (!w.empty()) w += " e ";
-    w += CardinalWords(static_cast<uint64_t>(cents)) + (cents == 1 ? " centavo" : " centavos");
+    w += NumberText(static_cast<uint64_t>(cents), n) + (cents == 1 ? " centavo" : " centavos");
   }
   *out += w;
   *pos = p;
@@ -552,6 +569,96 @@ std::string ReadNumberIn(const std::string& text, size_t* pos, DashFreeRun* run)
   return prefix + CardinalWords(value);
 }
 
+// The point of an abbreviation: a blank, a mark of the sentence or the end
+// of the text follows it (Sr. Silva, Obs.: leia, etc.).
+bool AbbreviationPoint(const std::string& t, size_t p) {
+  if (At(t, p) != '.') return false;
+  char after = At(t, p + 1);
+  return after == '\0' || after == ' ' || after == ',' || after == ':' || after == ';' || after == ')' ||
+         after == '?' || after == '!' || after == '\t' || after == '\n' || after == '\r';
+}
+
+bool IsUpperLetter(char c) { return Is(c, kLetter) && UpperCp1252(std::string(1, c))[0] == c; }
+
+// An abbreviation at pos, the first letter of a word: a key of one word or
+// of several (V. Exa.), then its point. The expansion goes out; pos moves
+// past the key and its point, which is never said, unless the text ends
+// there: then the point is also the text's full stop and stays.
+bool ReadAbbreviation(const std::string& t, size_t* pos, std::string* out) {
+  // Inside an address or a name with points (gmail.com) there is none.
+  const char before = At(t, *pos - 1);
+  if (Is(before, kLetter) || IsDigit(before) || std::string_view(".@/-_").find(before) != std::string_view::npos)
+    return false;
+  size_t key_end = 0;
+  std::string expansion;
+  for (const Abbreviation& a : normal.abbreviations) {
+    if (a.key.find(' ') == std::string::npos || a.key.size() > t.size() - (*pos - 1)) continue;
+    if (UpperCp1252(t.substr(*pos - 1, a.key.size())) == a.key && AbbreviationPoint(t, *pos + a.key.size())) {
+      key_end = *pos + a.key.size();
+      expansion = a.expansion;
+      break;
+    }
+  }
+  if (expansion.empty()) {
+    size_t e = *pos;
+    while (Is(At(t, e), kLetter)) ++e;
+    if (!AbbreviationPoint(t, e)) return false;
+    std::string word = t.substr(*pos - 1, e - *pos);
+    // S. before a name is São (S. Paulo, S. João).
+    if (word == "S" && At(t, e + 1) == ' ' && IsUpperLetter(At(t, e + 2)))
+      expansion = "São"_cp;
+    else
+      expansion = LookupAbbreviation(word);
+    if (expansion.empty()) return false;
+    key_end = e;
+  }
+  *out += expansion;
+  *pos = At(t, key_end + 1) == '\0' ? key_end : key_end + 1;
+  return true;
+}
+
+// A number as written, for a voice that reads digits itself: the digits
+// stay; an ordinal ending becomes its sign (2a. 2ª), a percent sign and a
+// unit after it words. Only a grouped number beyond what that voice reads
+// becomes words here.
+void CopyNumber(const std::string& t, size_t* pos, std::string* out) {
+  const size_t start = *pos;
+  uint64_t value = ScanValue(t, pos);
+  std::string written = t.substr(start - 1, *pos - start);
+  bool grouped = written.find('.') != std::string::npos;
+  char c = At(t, *pos), n1 = At(t, *pos + 1), n2 = At(t, *pos + 2);
+  if ((c == 'o' || c == 'a') && n1 == 's' && n2 == '.') {
+    *out += OrdinalWords(value, c == 'a' ? Gender::kFeminine : Gender::kMasculine) + "s";
+    *pos += 3;
+    return;
+  }
+  if (grouped && value > 2147483647u && written[0] != '0')
+    *out += TrimBlanks(CardinalWords(value));
+  else
+    *out += written;
+  if ((c == 'o' || c == 'a') && n1 == '.' && value < 1000000 && !grouped) {
+    *out += c == 'o' ? U'º'_cp : U'ª'_cp;
+    *pos += 2;
+    return;
+  }
+  bool one = written == "1";
+  while (At(t, *pos) == ',' && IsDigit(At(t, *pos + 1))) {
+    *out += ',';
+    for (++*pos; IsDigit(At(t, *pos)); ++*pos) *out += At(t, *pos);
+    one = false;
+  }
+  size_t p = *pos;
+  if (At(t, p) == ' ' && At(t, p + 1) == '%') ++p;
+  if (At(t, p) == '%') {
+    *out += " por cento";
+    *pos = p + 1;
+    return;
+  }
+  std::string unit;
+  ReadUnit(t, pos, one, &unit);
+  if (!unit.empty()) *out += " " + TrimBlanks(unit);
+}
+
 }  // namespace
 
 std::string ReadNumber(const std::string& text, size_t* pos) {
@@ -573,12 +680,12 @@ std::string NormalizeText(const std::string& text) {
     } else if (c == '-' && pos < n && IsDigit(At(text, pos + 1))) {
       out += "menos ";
       ++pos;
-    } else if (c == 'R' && At(text, pos + 1) == '$' && !Is(At(text, pos - 1), kLetter) && ReadMoney(text, &pos, &out)) {
+    } else if (c == 'R' && At(text, pos + 1) == '$' && !Is(At(text, pos - 1), kLetter) && ReadMoney(text, &pos, &out, Numbers::kWords)) {
       out += " ";
     } else if (IsDigit(c)) {
       // A number written against a word is said apart from it.
       if (!out.empty() && out.back() != ' ') out += ' ';
-      if (ReadTime(text, &pos, &out) || ReadDate(text, &pos, &out)) {
+      if (ReadTime(text, &pos, &out, Numbers::kWords) || ReadDate(text, &pos, &out, Numbers::kWords)) {
         out += ' ';
         continue;
       }
@@ -598,19 +705,10 @@ std::string NormalizeText(const std::string& text) {
       out += "número "_cp;
       pos += 2;
     } else if (Is(c, kLetter)) {
-      std::string w = ReadWord(text, &pos);
-      // An abbreviation ends in a point that a blank follows, or a comma,
-      // colon, semicolon or closing bracket (Obs.: leia).
-      char after = At(text, pos + 1);
-      if (At(text, pos) == '.' && (after == ' ' || after == ',' || after == ':' || after == ';' || after == ')')) {
-        std::string e = LookupAbbreviation(w);
-        if (!e.empty()) {
-          out += e;
-          ++pos;
-          continue;
-        }
-      }
-      out += w;
+      if (!ReadAbbreviation(text, &pos, &out)) out += ReadWord(text, &pos);
+    } else if (c == '&') {
+      out += " e ";
+      ++pos;
     } else if (c == '.' && At(text, pos + 1) == '.' && At(text, pos + 2) == '.') {
       out += "... ";
       pos += 3;
@@ -628,6 +726,38 @@ std::string NormalizeText(const std::string& text) {
       ++pos;
     } else {
       out += " " + CharName(static_cast<unsigned char>(c)) + " ";
+      ++pos;
+    }
+  }
+  return out;
+}
+
+std::string ReadEverydayText(const std::string& text) {
+  std::string out;
+  size_t pos = 1;
+  const size_t n = text.size();
+  while (pos <= n) {
+    const char c = At(text, pos), before = At(text, pos - 1);
+    const bool word_start = !Is(before, kLetter) && !IsDigit(before);
+    if (c == 'R' && At(text, pos + 1) == '$' && word_start && ReadMoney(text, &pos, &out, Numbers::kDigits)) {
+      continue;
+    } else if (IsDigit(c)) {
+      if (!ReadTime(text, &pos, &out, Numbers::kDigits) && !ReadDate(text, &pos, &out, Numbers::kDigits))
+        CopyNumber(text, &pos, &out);
+    } else if ((c == 'n' || c == 'N') && word_start && (At(text, pos + 1) == U'º'_cp || At(text, pos + 1) == U'°'_cp)) {
+      out += "número "_cp;
+      pos += 2;
+      if (At(text, pos) == ' ') ++pos;
+    } else if (Is(c, kLetter) && word_start && ReadAbbreviation(text, &pos, &out)) {
+      continue;
+    } else if (Is(c, kLetter)) {
+      // The rest of the word as written: an abbreviation starts a word.
+      while (Is(At(text, pos), kLetter)) out += At(text, pos++);
+    } else if (c == '&' && n > 1) {
+      out += " e ";
+      ++pos;
+    } else {
+      out += c;
       ++pos;
     }
   }

@@ -24,6 +24,11 @@ std::string LookupAbbreviation(const std::string& word);
 size_t AbbreviationCount();
 
 std::string NormalizeText(const std::string& text);
+// The same readings of everyday text for a voice that reads numbers, marks
+// and letters by its own rules: money, times, dates, units, percentages,
+// "nº", abbreviations (their point left out) and "&" become words; the
+// numbers stay in digits, the rest as written.
+std::string ReadEverydayText(const std::string& text);
 // The spoken name of one character; empty when it has none.
 std::string CharName(unsigned char code);
 

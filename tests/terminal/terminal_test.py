@@ -336,6 +336,32 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(len(said), 1, said)
         self.assertIn("não são um terminal", said[0])
 
+    def run_without_screen(self, args, **env_changes):
+        """The program with no display and no terminal: (exit code, standard error)."""
+        env = dict(os.environ, DISPLAY=NO_DISPLAY, **env_changes)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("XDG_RUNTIME_DIR", None)
+        with tempfile.TemporaryDirectory() as d:
+            env["XDG_CONFIG_HOME"] = d
+            # Speech to a device that plays nowhere took seconds before the end.
+            r = subprocess.run([TAVRIM] + args, stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env,
+                               timeout=5)
+        return r.returncode, r.stderr
+
+    def test_without_a_sound_device_the_failure_ends_at_once(self):
+        rc, err = self.run_without_screen([], SDL_AUDIODRIVER="nenhum")
+        self.assertEqual(rc, 1)
+        self.assertIn("não são um terminal", err)
+        self.assertIn("nenhum dispositivo de som funciona", err)
+
+    def test_only_the_programs_own_lines_reach_standard_error(self):
+        # The display libraries complain about XDG_RUNTIME_DIR on their own.
+        rc, err = self.run_without_screen(["--window"], SDL_AUDIODRIVER="nenhum")
+        self.assertEqual(rc, 1)
+        self.assertIn("DISPLAY=" + NO_DISPLAY, err)
+        for line in err.splitlines():
+            self.assertTrue(line.startswith("tavrim18: "), err)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

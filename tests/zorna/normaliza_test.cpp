@@ -54,11 +54,12 @@ TEST_F(Normalize, Table) {
       {"2000º", "dois mil  "},
       // digits and dashes are read one by one
       {"12-30", " um dois traço três zero "},
-      // abbreviations only before ". "
+      // abbreviations before their point and a blank, a mark or the end
+      // (where the point stays as the full stop)
       {"Sr. Silva", "senhor Silva"},
       {"sr. Silva", "senhor Silva"},
       {"Dr. Sr. Silva", "doutor senhor Silva"},
-      {"Sr.", "Sr."},
+      {"Sr.", "senhor."},
       {"Sr", "ésseérre"},
       {"Xr. Silva", "xisérre. Silva"},
       {"casa. Fim", "casa. Fim"},

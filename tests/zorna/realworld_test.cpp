@@ -70,7 +70,7 @@ TEST(RealWorld, TextsAreReadSensibly) {
       // marks and symbols
       {"Olá!!! Tudo bem???", "Olá!!! Tudo bem???"},
       {"#hashtag", " sustenido hashtag"},
-      {"Fulano & Beltrano", "Fulano  é comercial  Beltrano"},
+      {"Fulano & Beltrano", "Fulano  e  Beltrano"},
       {"Espere...", "Espere... "},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(U(zorna::NormalizeText(C(text))), expected) << text;

@@ -1,13 +1,16 @@
 // The input script: one command a line, turned into events on the clock.
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/braille.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/headless/braille_fake.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/surface.h"
 #include "platform/keys.h"
@@ -109,6 +112,73 @@ bool ParseClock(const std::string& text, int64_t* epoch) {
   return true;
 }
 
+void SplitCommand(const std::string& line, std::string* cmd, std::string* rest);
+
+// Dot digits 1-8, each once: "125" is dots 1, 2 and 5.
+bool ParseDots(const std::string& s, uint32_t* dots) {
+  *dots = 0;
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '1' || c > '8') return false;
+    uint32_t bit = 1u << (c - '1');
+    if (*dots & bit) return false;
+    *dots |= bit;
+  }
+  return true;
+}
+
+bool SmallNumber(const std::string& s, int max, int* v) {
+  if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  *v = std::stoi(s);
+  return *v <= max;
+}
+
+// The Braille display's commands: "braille N" gives the run a display of N
+// cells; "braille route N" (N from 1), "left", "right", "up", "down",
+// "home", "dots 125", "space [125]" and "key NAME" are its keys.
+bool ParseBraille(const std::string& rest, std::function<void()>* event) {
+  std::string what, arg;
+  SplitCommand(rest, &what, &arg);
+  int n = 0;
+  if (arg.empty() && SmallNumber(what, 255, &n)) {
+    *event = [n] { AttachFakeBraille(n); };
+    return true;
+  }
+  BrailleKeyKind kind;
+  intptr_t value = 0;
+  static const struct {
+    const char* name;
+    BrailleKeyKind kind;
+  } kPlain[] = {{"left", kBraillePanLeft}, {"right", kBraillePanRight}, {"up", kBrailleLineUp},
+                {"down", kBrailleLineDown}, {"home", kBrailleHome}};
+  bool found = false;
+  for (const auto& p : kPlain)
+    if (what == p.name && arg.empty()) {
+      kind = p.kind;
+      found = true;
+    }
+  if (!found) {
+    uint32_t dots = 0;
+    if (what == "route" && SmallNumber(arg, 255, &n) && n >= 1) {
+      kind = kBrailleRoute;
+      value = n - 1;
+    } else if (what == "dots" && ParseDots(arg, &dots)) {
+      kind = kBrailleDots;
+      value = dots;
+    } else if (what == "space" && (arg.empty() || ParseDots(arg, &dots))) {
+      kind = kBrailleDots;
+      value = dots | kDotSpace;
+    } else if (what == "key" && VkFromName(arg)) {
+      kind = kBrailleKey;
+      value = VkFromName(arg);
+    } else {
+      return false;
+    }
+  }
+  *event = [kind, value] { FakeBrailleKey(kind, value); };
+  return true;
+}
+
 // Splits "cmd rest": the command word, then everything after one blank.
 void SplitCommand(const std::string& line, std::string* cmd, std::string* rest) {
   size_t sp = line.find(' ');
@@ -122,6 +192,7 @@ bool Start(const std::string& script_path, std::string* error) {
   ResetClock();
   ResetMemory();
   EmptyMemoryClipboard();
+  ResetFakeBraille();
   // The machine's local date and time, until a clock line sets another: a
   // run says the time it is; repeatable runs set their clock.
   std::time_t now = std::time(nullptr);
@@ -203,6 +274,10 @@ bool Start(const std::string& script_path, std::string* error) {
       Schedule(t, [text] { Clip().Put(text); });
     } else if (cmd == "dump") {
       Schedule(t, [] { RunDumpHook(); });
+    } else if (cmd == "braille") {
+      std::function<void()> event;
+      if (!ParseBraille(rest, &event)) return bad();
+      Schedule(t, event);
     } else if (cmd == "close") {
       Schedule(t, [] { PostMessage({MsgType::Close, 0, 0, 0}); });
     } else {

@@ -49,7 +49,12 @@ class RealSource final : public Backend {
     // The window's own framebuffer: a renderer would make SDL create the
     // window a second time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !ShowsOnAScreen()) {
+    bool started = false;
+    if (HasDisplay()) {
+      sdl::QuietStderr quiet;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && ShowsOnAScreen();
+    }
+    if (!started) {
       // A display that is named but does not answer is no display either.
       const char* d = std::getenv("DISPLAY");
       if (error)

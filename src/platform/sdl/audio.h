@@ -8,6 +8,24 @@
 
 namespace platform::sdl {
 
+// Standard error sent to nowhere for a scope: the libraries under SDL
+// (ALSA, Wayland) write their own complaints there while SDL looks for a
+// device or a display; the user gets the program's one line instead.
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+// False once the wave output has fallen back to the dummy driver: no
+// sound device works, what plays goes nowhere.
+bool AudioHeard();
+
 // Starts SDL's audio subsystem once (with or without a window). When no
 // device of the chosen driver opens, falls back to the dummy driver, which
 // plays in real time to nowhere. False when not even that works.

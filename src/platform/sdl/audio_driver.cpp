@@ -12,27 +12,7 @@
 namespace platform::sdl {
 namespace {
 
-// ALSA writes its own complaints to standard error while SDL looks for a
-// device; the user gets our one line instead.
-class QuietStderr {
- public:
-  QuietStderr() : saved_(dup(2)) {
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, 2);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0) {
-      dup2(saved_, 2);
-      close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_;
-};
+bool heard = true;
 
 bool Start() {
   {
@@ -42,6 +22,7 @@ bool Start() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && ProbeWaveOut()) return true;
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  heard = false;
   if (SDL_AudioInit("dummy") == 0) {
     std::fprintf(stderr, "%s: nenhum dispositivo de som funciona: o som fica mudo.\n", program_invocation_short_name);
     return true;
@@ -51,6 +32,21 @@ bool Start() {
 }
 
 }  // namespace
+
+QuietStderr::QuietStderr() : saved_(dup(2)) {
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_ >= 0 && null >= 0) dup2(null, 2);
+  if (null >= 0) close(null);
+}
+
+QuietStderr::~QuietStderr() {
+  if (saved_ >= 0) {
+    dup2(saved_, 2);
+    close(saved_);
+  }
+}
+
+bool AudioHeard() { return AudioReady() && heard; }
 
 bool AudioReady() {
   static const bool ready = Start();
