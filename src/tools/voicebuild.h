@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mbrola/database.h"
+
 namespace voicebuild {
 
 constexpr int kRate = 11025;
@@ -108,8 +110,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args);
 // database's header lists. False (with why, in Portuguese) on failure.
 bool BuildZornaData(const Options& o, std::string* message);
 // The pairs of phoneme names of a database's diphones, and its sample rate.
-bool ReadMbrolaDiphones(const std::string& path, std::vector<std::pair<std::string, std::string>>* pairs, int* rate,
-                        std::string* error);
+using platform::mbrola::ReadMbrolaDiphones;
 // Where an installed MBROLA database of that name is; empty when none.
 std::string FindMbrolaDatabase(const std::string& name);
 

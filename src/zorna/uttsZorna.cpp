@@ -7,6 +7,8 @@
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
+#include "platform/mbrola/database.h"
 #include "platform/registry.h"
 #include "platform/platform.h"
 #include "platform/wavhdr.h"
@@ -136,6 +138,22 @@ void ZornaSetFactors(double pitch_factor, double duration_factor) {
 const std::string& ZornaLastError() { return E().last_error; }
 const std::string& ZornaOpenFailure() { return E().open_failure; }
 
+namespace {
+
+// The diphone list file, or, where the voice data was made without the
+// MBROLA voice (a package built without it), the database's own header.
+bool LoadDiphones(const std::string& list, const std::string& database) {
+  if (platform::IsRegularFile(list) || !platform::IsMbrolaDatabase(database)) return LoadDiphoneList(list);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  int rate = 0;
+  std::string error;
+  if (!platform::mbrola::ReadMbrolaDiphones(database, &pairs, &rate, &error)) return false;
+  SetDiphoneList(pairs);
+  return true;
+}
+
+}  // namespace
+
 bool ZornaOpen(const std::string& database_given, const std::string& rules_given, const std::string& exceptions_given,
                const std::string& abbreviations_given, const std::string& prosody_given,
                const std::string& diphone_given) {
@@ -183,7 +201,7 @@ bool ZornaOpen(const std::string& database_given, const std::string& rules_given
     Abandon();
     return false;
   }
-  if (!LoadProsody(ZornaLocalPath(prosody)) || !LoadDiphoneList(ZornaLocalPath(diphones))) {
+  if (!LoadProsody(ZornaLocalPath(prosody)) || !LoadDiphones(ZornaLocalPath(diphones), ZornaLocalPath(database))) {
     SetLastError("Erro no arquivo de prosódia");
     Abandon();
     return false;

@@ -31,8 +31,8 @@ cmake --install "$build" --prefix "$usr" >/dev/null
 # Installed again over itself, as an upgrade does.
 cmake --install "$build" --prefix "$usr" >/dev/null
 for f in bin/tavrim18 bin/garnel share/garnel/GARNEL.INI share/garnel/som/letras/_97.wav \
-         share/garnel/som/difones/DIFONES3.IND share/man/man1/tavrim18.1 share/man/man1/garnel.1 \
-         share/man/en/man1/tavrim18.1 share/man/en/man1/garnel.1 share/applications/tavrim18.desktop \
+         share/garnel/som/difones/DIFONES3.IND share/man/pt_BR/man1/tavrim18.1 share/man/pt_BR/man1/garnel.1 \
+         share/man/man1/tavrim18.1 share/man/man1/garnel.1 share/applications/tavrim18.desktop \
          share/icons/hicolor/scalable/apps/tavrim18.svg man/man1/tavrim18.1; do
   [ -e "$usr/$f" ] || fail "não instalado: $f"
 done
@@ -64,6 +64,10 @@ installed() {  # HOME PROGRAM ARGS...: the installed program as a user runs it
 }
 installed "$home" garnel say --headless --trace say.txt "olá, 42" 2>stderr.txt || fail "garnel say: $(cat stderr.txt)"
 grep -q '^words "quarenta e dois"' say.txt || fail "garnel say instalado não leu o número: $(cat say.txt)"
+
+for p in tavrim18 garnel; do
+  installed "$home" "$p" --version | grep -q '^Copyright (C) 20' || fail "$p --version sem a linha de copyright"
+done
 
 # No path of the build or the sources inside an installed program.
 for p in tavrim18 garnel; do
