@@ -48,6 +48,7 @@ for so in $(grep -rhoE 'SharedLibrary [a-z_]+\("[^"]+"\)' "$src/src/platform" | 
   dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -qE "^ *$pkg( |$)" || fail "Depends não tem $pkg ($so)"
 done
 dpkg-deb -f "$deb" Recommends | grep -qw mbrola-br1 || fail "Recommends não tem mbrola-br1"
+dpkg-deb -c "$deb" | grep -q '/usr/share/doc/tavrim18/copyright$' || fail "o pacote não tem o arquivo de copyright"
 
 # A fresh root, made once.
 cache="$build/debootstrap"
