@@ -26,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int rate = 0;
   voicebuild::ReadPcmWave(clip, &samples, &rate);
 
-  gnwav::CutSpeech = size & 1;
-  gnwav::FastRate = size & 2;
+  gnwav::SetPlayback({.fast_rate = (size & 2) != 0, .cut_speech = (size & 1) != 0});
   gnwav::WavePlayFile(clip);
-  gnwav::CutSpeech = gnwav::FastRate = false;
+  gnwav::SetPlayback({});
 
   gnlenum::PlayWords("um", 0);
   return 0;

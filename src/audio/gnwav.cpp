@@ -28,9 +28,8 @@ constinit Player player;
 
 }  // namespace
 
-bool& StopOnKey = player.stop_on_key;
-bool& FastRate = player.fast_rate;
-bool& CutSpeech = player.cut_speech;
+const Playback& Playing() { return player.playback; }
+void SetPlayback(const Playback& p) { player.playback = p; }
 
 namespace {
 
@@ -174,7 +173,7 @@ int32_t PlayOpenFile(std::FILE* f) {
     if (got == 0) return -1;
     int32_t r = WavePlayBlock(buf, static_cast<uint32_t>(got), rate, bits, channels);
     if (r != 0) return r;
-    if (StopOnKey && gncrt::KeyPressed()) return 0;
+    if (Playing().stop_on_key && gncrt::KeyPressed()) return 0;
   } while (s > 0);
   return result;
 }
@@ -240,9 +239,7 @@ void ResetPlayer() {
   p.ring = 0;
   p.opens = 0;
   p.exit_hook_set = hooked;
-  p.stop_on_key = true;
-  p.fast_rate = false;
-  p.cut_speech = false;
+  p.playback = Playback{};
 }
 
 std::string ClipName(const std::string& path) {
@@ -260,16 +257,16 @@ int32_t WavePlayFile(const std::string& given) {
   Start();
   std::string path = given;
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (StopOnKey && gncrt::KeyPressed()) {
+  if (Playing().stop_on_key && gncrt::KeyPressed()) {
     platform::TraceLine("clip " + ClipName(path));
     return 0;
   }
-  if (CutSpeech) {
+  if (Playing().cut_speech) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string fast = dir + "rapido/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (platform::IsRegularFile(fast)) {
-      ScopedFlag whole(CutSpeech, false);
+      ScopedPlayback whole(Playing().Uncut());
       return WavePlayFile(fast);
     }
   }
@@ -297,19 +294,19 @@ void WaveQueueImage(const uint8_t* q) {
 int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_t bits, uint16_t channels) {
   Start();
   Player& p = ThePlayer();
-  if (FastRate) rate = static_cast<uint32_t>(static_cast<uint64_t>(rate) * 3 / 2);
-  const bool cut = CutSpeech && channels == 1;
+  if (Playing().fast_rate) rate = static_cast<uint32_t>(static_cast<uint64_t>(rate) * 3 / 2);
+  const bool cut = Playing().cut_speech && channels == 1;
   int32_t r = OpenFor(rate, cut && bits == 16 ? 8 : bits, channels);
   if (r != platform::kWaveOk) return r;
   while (n > 0) {
     while (p.in_flight >= kBlocks) {
-      if (StopOnKey && gncrt::KeyPressed()) {
+      if (Playing().stop_on_key && gncrt::KeyPressed()) {
         WaveStop();
         return 0;
       }
       gncrt::Delay(10);
     }
-    if (StopOnKey && gncrt::KeyPressed()) {
+    if (Playing().stop_on_key && gncrt::KeyPressed()) {
       WaveStop();
       return 0;
     }
@@ -330,7 +327,7 @@ bool WaveBusy() {
   Start();
   Player& p = ThePlayer();
   gncrt::PumpMessages();
-  if (StopOnKey && gncrt::KeyPressed())
+  if (Playing().stop_on_key && gncrt::KeyPressed())
     WaveStop();
   else if (p.in_flight == 0)
     EndStream();

@@ -14,6 +14,42 @@ constexpr int kBlocks = 16;
 constexpr uint32_t kBlockSize = 8192;
 constexpr uint32_t kMinBlock = 256;
 
+// How sounds play. Set as a whole by SetPlayback (the session, from the
+// speed's settings); changed for a scope by ScopedPlayback.
+struct Playback {
+  bool stop_on_key = true;  // a key cuts what plays
+  bool fast_rate = false;   // faster playing (rate x 1.5)
+  bool cut_speech = false;  // faster clips, or dropped periods where there is none
+
+  // The same, with the sound played as it is: not cut, at its own rate.
+  Playback Uncut() const {
+    Playback p = *this;
+    p.cut_speech = false;
+    return p;
+  }
+  Playback NormalRate() const {
+    Playback p = *this;
+    p.fast_rate = false;
+    return p;
+  }
+};
+
+const Playback& Playing();
+void SetPlayback(const Playback& p);
+
+// Sets the playback for a scope and gives the old one back at its end:
+// the save-and-restore around a sound that must play as it is.
+class ScopedPlayback {
+ public:
+  explicit ScopedPlayback(const Playback& p) : saved_(Playing()) { SetPlayback(p); }
+  ~ScopedPlayback() { SetPlayback(saved_); }
+  ScopedPlayback(const ScopedPlayback&) = delete;
+  ScopedPlayback& operator=(const ScopedPlayback&) = delete;
+
+ private:
+  Playback saved_;
+};
+
 struct Player {
   bool started = false;
   bool open = false;                     // the device handle
@@ -28,37 +64,14 @@ struct Player {
   uint8_t cut_buffer[kBlockSize] = {};  // period dropping works here, never on the caller's samples
   int32_t opens = 0;                    // device opens so far
   bool exit_hook_set = false;           // once a process: kept by ResetPlayer
-  // A key cuts what plays; faster playing (rate x 1.5); faster clips, or
-  // dropped periods where there is none.
-  bool stop_on_key = true;
-  bool fast_rate = false;
-  bool cut_speech = false;
-};
-
-// The three flags by their names in the system: the fields of the player.
-extern bool& StopOnKey;
-extern bool& FastRate;
-extern bool& CutSpeech;
-
-// Sets a flag for a scope and gives it its old value back at the end:
-// the save-and-restore around a sound that must play as it is.
-class ScopedFlag {
- public:
-  ScopedFlag(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-  ~ScopedFlag() { flag_ = saved_; }
-  ScopedFlag(const ScopedFlag&) = delete;
-  ScopedFlag& operator=(const ScopedFlag&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
+  Playback playback;
 };
 
 // Module start, done at first use (the sound device exists only after
 // platform::Init): flags, blocks, and the output device from SAIDADEAUDIO.
 Player& WavePlayer();
 // Back to the state at module start (tests); closes the device first.
-// The flags go back to a key cutting, normal rate, no cutting of speech.
+// The playback goes back to a key cutting, normal rate, no cutting of speech.
 void ResetPlayer();
 
 // 0 = played, stopped by a key, or empty data; -1 = cannot be opened or

@@ -99,6 +99,16 @@ bool ConfigYesNo(const std::string& section, const std::string& key) {
   return yes;
 }
 
+int32_t ConfigNumber(const std::string& section, const std::string& key, int32_t lo, int32_t hi, int32_t def) {
+  std::string text = ConfigValue(section, key);
+  if (text.empty()) return def;
+  bool ok = false;
+  int32_t v = ReadInteger(text, &ok);
+  int32_t used = ok ? std::clamp(v, lo, hi) : def;
+  Warn(section, key, text, platform::NumberProblem(Whole(text), v, lo, hi, used));
+  return used;
+}
+
 SpeedSettings ReadSpeedSettings(int32_t speed) {
   const std::string n = std::to_string(speed);
   // A number within 0..hi: one that does not read as a whole number gives

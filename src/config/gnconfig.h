@@ -17,6 +17,10 @@ bool ReadYesNo(const std::string& text);
 // A yes/no key read with ReadYesNo; a value that is neither S nor N is
 // warned about, with what it counts as.
 bool ConfigYesNo(const std::string& section, const std::string& key);
+// A whole number of lo..hi: missing or empty gives def, one beyond the
+// range the nearest bound, one that does not read as a number def; each
+// but the first is warned about.
+int32_t ConfigNumber(const std::string& section, const std::string& key, int32_t lo, int32_t hi, int32_t def);
 
 // GARNEL.INI of the system directory when it exists, else of the program
 // directory.

@@ -4,15 +4,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "grid/amounts.h"
 #include "platform/userfiles.h"
 
 namespace tavrim18 {
 namespace {
 
-void AppendValues(std::string& out, const int32_t* values, int count) {
+void AppendValues(std::string& out, const int32_t* values, int count, int places = 0) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += ';';
-    if (values[i] != EMPTY_CELL) out += std::to_string(values[i]);
+    if (values[i] != EMPTY_CELL) out += ValueText(values[i], places);
   }
 }
 
@@ -70,10 +71,10 @@ bool ReadSavedGrids(const std::string& text, Cells& cells) {
   return true;
 }
 
-std::string GridCsv(const int32_t (&grid)[kCells]) {
+std::string GridCsv(const int32_t (&grid)[kCells], int places) {
   std::string out;
   for (int row = 0; row < 5; ++row) {
-    AppendValues(out, grid + row * 10, 10);
+    AppendValues(out, grid + row * 10, 10, places);
     out += "\r\n";
   }
   return out;

@@ -21,8 +21,9 @@ std::string SavedGridsText(const Cells& cells);
 bool ReadSavedGrids(const std::string& text, Cells& cells);
 
 // One grid as five lines of ten values separated by ";", empty cells
-// empty, lines ending in CR LF.
-std::string GridCsv(const int32_t (&grid)[kCells]);
+// empty, lines ending in CR LF; with decimal places, the values with their
+// comma (1250 with two places is 12,50).
+std::string GridCsv(const int32_t (&grid)[kCells], int places = 0);
 
 // Where the grids are saved: grades.txt in the user's data folder.
 std::string SavedGridsPath();

@@ -19,9 +19,9 @@ std::string RightAligned(const std::string& s, int width) {
 
 }  // namespace
 
-std::string CellText(int32_t value) {
+std::string CellText(int32_t value, int places) {
   if (value == EMPTY_CELL) return std::string(kViewCellWidth, ' ');
-  std::string v = std::to_string(value);
+  std::string v = ValueText(value, places);
   if (v.size() > static_cast<size_t>(kViewCellWidth - 1)) v = std::string(kViewCellWidth - 1, '#');
   return RightAligned(v, kViewCellWidth);
 }
@@ -30,7 +30,7 @@ void DrawGridView(const GridState& g, const std::string& status) {
   const int32_t* cells = g.cells[g.grid - 1];
   int32_t current = cells[g.cell - 1];
   std::string where = "Tavrim " + std::to_string(g.grid) + "  linha " + std::to_string(g.row) + ", coluna " +
-                      std::to_string(g.column) + ": " + (current == EMPTY_CELL ? "vazia" : std::to_string(current));
+                      std::to_string(g.column) + ": " + (current == EMPTY_CELL ? "vazia" : ValueText(current, g.notation.places));
   Row(kViewTitleRow, where);
   std::string header(kViewLabelWidth, ' ');
   for (int c = 1; c <= 10; ++c) header += RightAligned(std::to_string(c), kViewCellWidth);
@@ -42,7 +42,7 @@ void DrawGridView(const GridState& g, const std::string& status) {
     for (int c = 1; c <= 10; ++c) {
       bool here = r == g.row && c == g.column;
       if (here) gncrt::TextAttr() = Reversed(normal);
-      gncrt::WriteText(CellText(cells[(r - 1) * 10 + c - 1]));
+      gncrt::WriteText(CellText(cells[(r - 1) * 10 + c - 1], g.notation.places));
       if (here) gncrt::TextAttr() = normal;
     }
   }

@@ -19,7 +19,7 @@ constexpr int kViewCellWidth = 7;
 
 // The text of one cell in its fixed column: right-aligned; "######" when it
 // does not fit.
-std::string CellText(int32_t value);
+std::string CellText(int32_t value, int places = 0);
 
 // Draws the table, the cell line and the status line; the cursor is left
 // on the first free row.

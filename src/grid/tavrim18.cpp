@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "config/gnconfig.h"
 #include "console/braille.h"
@@ -22,7 +23,9 @@
 #include "platform/trace.h"
 #include "platform/userfiles.h"
 #include "reading/gnHora.h"
+#include "reading/gnlenum.h"
 #include "speech/clips.h"
+#include "speech/speech.h"
 #include "lineinput/gnedit.h"
 #include "router/gnwin.h"
 
@@ -81,6 +84,9 @@ void RouteToColumn() {
   gnwin::ClickTone();
   if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));
 }
+
+// What undo will take back, noted before a change is made.
+void Remember(Change kind);
 
 // "20261218-163000": the date and time of the console's clock.
 std::string Stamp(bool with_time) {
@@ -163,14 +169,42 @@ void RestoreGrids() {
 
 // A name that exists in any form (a link even dangling, a FIFO, a folder)
 // is taken: the export never writes over anything.
+// The number an export of name takes: 1 for name.csv itself, n for
+// name-n.csv, one past the highest the folder holds. The folder is read at
+// the first export of a name only; the exports after it count on.
+int NextExportNumber(const std::string& dir, const std::string& name) {
+  if (grid.export_name == name) return grid.export_number + 1;
+  int highest = 0;
+  for (const std::string& f : platform::DirectoryNames(dir)) {
+    if (f.size() < name.size() + 4 || f.compare(0, name.size(), name) != 0 || f.compare(f.size() - 4, 4, ".csv") != 0)
+      continue;
+    std::string middle = f.substr(name.size(), f.size() - name.size() - 4);
+    if (middle.empty()) {
+      highest = std::max(highest, 1);
+    } else if (middle.size() > 1 && middle.size() <= 9 && middle[0] == '-' &&
+               middle.find_first_not_of("0123456789", 1) == std::string::npos) {
+      highest = std::max(highest, std::stoi(middle.substr(1)));
+    }
+  }
+  return highest + 1;
+}
+
 void ExportGrid() {
   std::string dir = platform::UserDocumentsDir();
   std::string name = "tavrim" + std::to_string(grid.grid) + "-" + Stamp(false);
-  std::string file = name + ".csv";
-  platform::NewFile result = platform::NewFile::kNameTaken;
-  for (int n = 2; result == platform::NewFile::kNameTaken; ++n) {
-    result = platform::WriteNewFile(dir + file, GridCsv(grid.cells[grid.grid - 1]));
-    if (result == platform::NewFile::kNameTaken) file = name + "-" + std::to_string(n) + ".csv";
+  int n = NextExportNumber(dir, name);
+  auto file_for = [&name](int k) { return k == 1 ? name + ".csv" : name + "-" + std::to_string(k) + ".csv"; };
+  const std::string csv = GridCsv(grid.cells[grid.grid - 1], grid.notation.places);
+  std::string file = file_for(n);
+  platform::NewFile result = platform::WriteNewFile(dir + file, csv);
+  // Taken since the folder was read (another program exports there too).
+  while (result == platform::NewFile::kNameTaken) {
+    file = file_for(++n);
+    result = platform::WriteNewFile(dir + file, csv);
+  }
+  if (result == platform::NewFile::kWritten) {
+    grid.export_name = name;
+    grid.export_number = n;
   }
   bool ok = result == platform::NewFile::kWritten;
   platform::TraceQuoted(ok ? "grids export" : "grids not exported", dir + file);
@@ -185,7 +219,8 @@ void EnterValue() {
   }
   Say("Novo valor inteiro");
   std::string text = gnedit::ReadLineEcho();
-  if (std::optional<int32_t> v = ParseCellValue(text)) {
+  if (std::optional<int32_t> v = ParseAmount(text, grid.notation.places)) {
+    Remember(Change::Entered);
     CurrentCell() = *v;
     MarkChanged(grid.grid - 1, grid.cell - 1);
     SaveGrids();
@@ -202,6 +237,7 @@ void SelectGrid(uint8_t digit) {
 }
 
 void ClearGrid() {
+  Remember(Change::Cleared);
   for (int c = 0; c < kCells; ++c) {
     grid.cells[grid.grid - 1][c] = EMPTY_CELL;
     MarkChanged(grid.grid - 1, c);
@@ -222,7 +258,7 @@ void ListGrid() {
     if (v == EMPTY_CELL)
       out << ' ';
     else
-      out << ' ' << v << ' ';
+      out << ' ' << ValueText(v, grid.notation.places) << ' ';
   }
   out.flush();
   Say("Pronto");
@@ -230,6 +266,201 @@ void ListGrid() {
   std::getline(gncrt::Input(), discarded);
   gncrt::ClrScr();
   gncrt::ShowOnBraille(CellOnBraille);
+}
+
+// ---- Where am I, sums, undo, jumps, help, speed ----
+
+// A cell's value as it is said: as always for whole numbers; with decimal
+// places, its whole part grouped by thousands and its decimals after
+// "vírgula" (or reais and centavos).
+std::string CellSaid(int32_t v) {
+  const Notation& n = grid.notation;
+  return n.places > 0 ? SpokenValue(v, n, true) : std::to_string(v);
+}
+
+std::string CellOrEmpty(int32_t v) { return v == EMPTY_CELL ? "vazia" : CellSaid(v); }
+
+std::string Position() {
+  return "linha " + std::to_string(grid.row) + ", coluna " + std::to_string(grid.column) + ", " +
+         CellOrEmpty(CurrentCell());
+}
+
+// Cells are feminine: "uma célula", "vinte e duas células".
+std::string CellCount(int n) {
+  if (n == 0) return "nenhuma célula"_cp;
+  std::string count = std::to_string(n);
+  if ((n % 10 == 1 || n % 10 == 2) && n % 100 / 10 != 1) {
+    count = gnlenum::NumberToWords(n);
+    size_t at = count.rfind(' ') == std::string::npos ? 0 : count.rfind(' ') + 1;
+    count = count.substr(0, at) + (n % 10 == 1 ? "uma" : "duas");
+  }
+  return count + (n == 1 ? " célula"_cp : " células"_cp);
+}
+
+void Remember(Change kind) {
+  Undoable u{kind, grid.cell, {}};
+  const int32_t* cells = grid.cells[grid.grid - 1];
+  if (kind == Change::Cleared) {
+    bool any = false;
+    for (int i = 0; i < kCells; ++i) any = any || cells[i] != EMPTY_CELL;
+    if (!any) return;  // nothing to take back
+    std::copy(cells, cells + kCells, u.before.begin());
+  } else {
+    if (kind == Change::Erased && CurrentCell() == EMPTY_CELL) return;
+    u.before[0] = CurrentCell();
+  }
+  grid.history[grid.grid - 1].Push(u);
+}
+
+void MoveTo(int row, int column) {
+  grid.row = row;
+  grid.column = column;
+  grid.cell = (row - 1) * 10 + column;
+}
+
+void Undo() {
+  History& h = grid.history[grid.grid - 1];
+  if (h.Empty()) {
+    Tell("Nada a desfazer");
+    return;
+  }
+  Undoable u = h.Pop();
+  int32_t* cells = grid.cells[grid.grid - 1];
+  if (u.kind == Change::Cleared) {
+    std::copy(u.before.begin(), u.before.end(), cells);
+    for (int c = 0; c < kCells; ++c) MarkChanged(grid.grid - 1, c);
+    SaveGrids();
+    Tell("Desfeito: grade limpa");
+    return;
+  }
+  MoveTo((u.cell - 1) / 10 + 1, (u.cell - 1) % 10 + 1);
+  cells[u.cell - 1] = u.before[0];
+  MarkChanged(grid.grid - 1, u.cell - 1);
+  SaveGrids();
+  Tell(std::string("Desfeito: ") + (u.kind == Change::Entered ? "valor digitado" : "célula apagada"_cp) + ", " +
+       Position());
+}
+
+// Row 0 or column 0: every row or column.
+void SayTotal(const std::string& what, int row, int column) {
+  int64_t total = 0;
+  int filled = 0;
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; c <= 10; ++c) {
+      int32_t v = grid.cells[grid.grid - 1][(r - 1) * 10 + c - 1];
+      if ((row && r != row) || (column && c != column) || v == EMPTY_CELL) continue;
+      total += v;
+      ++filled;
+    }
+  Tell("Soma d" + what + ": " + SpokenValue(total, grid.notation, true) + ", " + CellCount(filled));
+}
+
+void Jump(int row, int column) {
+  MoveTo(row, column);
+  gnwin::ClickTone();
+  std::string p = Position();
+  p[0] = 'L';
+  Tell(p);
+}
+
+void ChangeSpeed(int step) {
+  int32_t now = gnwin::Speech().speed;
+  int32_t next = std::clamp(now + step, 1, 5);
+  if (next == now) {
+    gnwin::ErrorBuzz();
+  } else {
+    std::string dir = gnwin::Clips().caller;
+    gnwin::EndSession();
+    gnwin::StartSession(next, dir);
+  }
+  Tell("Velocidade " + std::to_string(next));
+}
+
+void SpokenHelp() {
+  std::vector<std::string> lines = {
+      "Ajuda das teclas da grade",
+      "qualquer tecla interrompe",
+      "setas andam uma célula"_cp,
+      "Enter digita um valor",
+      "Backspace apaga a célula"_cp,
+      "z limpa a grade",
+      "Control Z desfaz a última mudança"_cp,
+      "1 a 6 escolhem a grade",
+      "F2 diz onde você está"_cp,
+      "Control K diz a coluna",
+      "Control L diz a linha",
+      "F6 soma a linha",
+      "F7 soma a coluna",
+      "F9 soma a grade",
+      "Control seta esquerda vai à primeira célula da linha"_cp,
+      "Control seta direita vai à última célula da linha"_cp,
+      "Control Home vai à primeira célula da grade"_cp,
+      "Control End vai à última célula da grade"_cp,
+      "F5 lista a grade na tela",
+      "F8 ou b dizem a hora",
+      "F3 e F4 convertem potências de dez"_cp,
+      "Control E exporta a grade para uma planilha",
+      "mais e menos mudam a velocidade da fala",
+      "F1 esta ajuda",
+      platform::InTerminal() ? "Control Q termina o programa" : "Control Pause termina o programa",
+  };
+  if (grid.notation.places > 0)
+    lines.insert(lines.begin() + 4, "os valores levam vírgula e até "_cp + std::to_string(grid.notation.places) +
+                                        (grid.notation.places == 1 ? " casa decimal" : " casas decimais"));
+  for (const std::string& line : lines) {
+    if (gncrt::KeyPressed()) return;  // the key is the next command
+    Tell(line);
+  }
+}
+
+void ExtendedCommand(uint8_t code) {
+  switch (code) {
+    case key::kF1:
+      SpokenHelp();
+      break;
+    case key::kF2:
+      Tell("Tavrim " + std::to_string(grid.grid) + ", " + Position());
+      break;
+    case key::kF6:
+      SayTotal("a linha " + std::to_string(grid.row), grid.row, 0);
+      break;
+    case key::kF7:
+      SayTotal("a coluna " + std::to_string(grid.column), 0, grid.column);
+      break;
+    case key::kF9:
+      SayTotal("a grade", 0, 0);
+      break;
+    case key::kCtrlLeft:
+      Jump(grid.row, 1);
+      break;
+    case key::kCtrlRight:
+      Jump(grid.row, 10);
+      break;
+    case key::kCtrlHome:
+      Jump(1, 1);
+      break;
+    case key::kCtrlEnd:
+      Jump(5, 10);
+      break;
+    default:
+      break;
+  }
+}
+
+void OrdinaryCommand(uint8_t b) {
+  switch (b) {
+    case key::kCtrlZ:
+      Undo();
+      break;
+    case '+':
+      ChangeSpeed(+1);
+      break;
+    case '-':
+      ChangeSpeed(-1);
+      break;
+    default:
+      break;
+  }
 }
 
 void Dispatch(uint8_t b) {
@@ -303,6 +534,7 @@ void StartUp() {
   Say("Tavrim 18");
   grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
   if (grid.saving) RestoreGrids();
+  grid.notation = ReadNotation();
   grid.view = gnconfig::ConfigYesNo("TAVRIM18", "MOSTRARGRADE");
   if (grid.view) DrawGridView(grid, grid.status);
 }
@@ -361,16 +593,23 @@ bool Step() {
   if (grid.column == 0) grid.column = 1;
   if (grid.column == 11) grid.column = 10;
   if (b == key::kBackspace) {
+    Remember(Change::Erased);
     CurrentCell() = EMPTY_CELL;
     MarkChanged(grid.grid - 1, grid.cell - 1);
     SaveGrids();
     Tell("Apagado");
   }
   Dispatch(b);
+  // The keys added to the grid's own: each on a byte (or an extended key's
+  // code after its 0) that the commands above leave alone.
+  if (extended)
+    ExtendedCommand(b);
+  else
+    OrdinaryCommand(b);
   if (grid.view) DrawGridView(grid, grid.status);
   if (b >= key::kUp && b <= key::kDown) {
     gnwin::ClickTone();
-    if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(std::to_string(CurrentCell()));
+    if (CurrentCell() != EMPTY_CELL) gnwin::SpeakText(CellSaid(CurrentCell()));
   }
   return true;
 }

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "grid/amounts.h"
+#include "grid/history.h"
+
 namespace tavrim18 {
 
 constexpr int32_t EMPTY_CELL = -1234567;
@@ -22,7 +25,11 @@ struct GridState {
   bool changed[kGrids][kCells] = {};
   bool view = false;               // MOSTRARGRADE: the grid drawn as a table
   std::string status;              // what the view's status line shows
+  Notation notation;               // CASASDECIMAIS, DINHEIRO
+  History history[kGrids];         // what undo takes back, per grid
   bool after_zero = false;         // the last byte read was an extended key's 0
+  std::string export_name;         // the name of the last export, and the number it took
+  int export_number = 0;
 };
 
 GridState& Grid();

@@ -31,4 +31,12 @@ bool QueueEmpty();
 // Waits on the queue itself for a post (timeout_ms < 0: no limit).
 void WaitForPost(int timeout_ms);
 
+// SIGINT and SIGTERM (stop_signals.cpp), caught once a backend has started.
+void CatchStopSignals();
+// The stop signal caught, 0 when none: the program is ending on it, and a
+// backend's Stop leaves out what would wait.
+int StopSignal();
+// The main thread has begun to end on the signal.
+void EndingOnSignal();
+
 }  // namespace platform

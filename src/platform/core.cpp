@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
@@ -35,6 +36,7 @@ struct Core {
   uint32_t key_mods = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   bool exiting = false;
+  int signal = 0;  // the program ends on this signal
   std::function<void(int)> exit_handler;
   std::function<void()> idle_hook;
 };
@@ -99,6 +101,8 @@ bool Init(const Options& opts, std::string* error) {
     return false;
   }
   if (!StartBackend(opts, error)) return false;
+  // After the backend: these two replace the terminal's own handlers.
+  CatchStopSignals();
   // Which console the user got: tests of the choice read it.
   if (!opts.headless && opts.want_window) TraceLine(c.terminal ? "console terminal" : "console window");
   return InstallAudioDevices(opts, error);
@@ -123,6 +127,25 @@ Message DesktopChord(Message m) {
 
 }  // namespace
 
+namespace {
+
+// A stop signal ends the program at the main thread's next look at the
+// queue: the sound cut where it is, the exit hooks run (the synthesizer's
+// children are ended and reaped), and the process killed by the signal
+// itself, so that its parent sees why (the shell shows 130 or 143).
+void CheckStopSignal() {
+  Core& c = TheCore();
+  int sig = StopSignal();
+  if (sig == 0 || c.exiting) return;
+  EndingOnSignal();
+  c.signal = sig;
+  WaveDevice().Silence();
+  WaveDevice().Reset();
+  Exit(128 + sig);
+}
+
+}  // namespace
+
 void PostMessage(const Message& given) {
   Core& c = TheCore();
   Message m = DesktopChord(given);
@@ -136,6 +159,7 @@ void PostMessage(const Message& given) {
 
 bool PeekMessage(Message& out) {
   Core& c = TheCore();
+  CheckStopSignal();
   if (c.backend) c.backend->Poll();
   std::lock_guard<std::mutex> lock(c.mu);
   if (c.queue.empty()) return false;
@@ -172,10 +196,12 @@ void SetIdleHook(std::function<void()> hook) { TheCore().idle_hook = std::move(h
 
 void WaitMessage() {
   Core& c = TheCore();
+  CheckStopSignal();
   if (c.backend) c.backend->Poll();
   if (!QueueEmpty()) return;
   if (c.idle_hook) c.idle_hook();
   if (c.backend) c.backend->Wait();
+  CheckStopSignal();
 }
 
 uint64_t TickMs() {
@@ -228,6 +254,10 @@ void Exit(int code) {
     if (c.backend) c.backend->Stop();
   }
   if (c.exit_handler) c.exit_handler(code);
+  if (c.signal != 0) {
+    std::signal(c.signal, SIG_DFL);
+    std::raise(c.signal);
+  }
   std::_Exit(code);
 }
 

@@ -1,6 +1,12 @@
 // A failure said aloud before anything else could start (no display and no
 // terminal): espeak-ng straight to the sound device, without the session.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 
 #include "platform/backend.h"
 #include "platform/cp1252.h"
@@ -11,13 +17,18 @@
 
 namespace platform {
 
-void SpeakFailure(const std::string& utf8) {
-  TraceQuoted("say", Utf8ToCp1252(utf8));
-  std::vector<SpeechAudio> audio;
+namespace {
+
+// Speech that nobody can hear would only hold the program back.
+bool DeviceHeard() {
   std::string error;
   Options opts;
-  // Speech that nobody can hear would only hold the program back.
-  if (!InstallAudioDevices(opts, &error) || !SoundHeard()) return;
+  return InstallAudioDevices(opts, &error) && SoundHeard();
+}
+
+void SayAloud(const std::string& utf8) {
+  std::vector<SpeechAudio> audio;
+  std::string error;
   if (!EspeakSynthesizeAll("pt-br", {{utf8}}, 1, &audio, &error) || audio.empty() || !audio[0].ok ||
       audio[0].samples.empty())
     return;
@@ -43,6 +54,42 @@ void SpeakFailure(const std::string& utf8) {
   out.Reset();
   out.Unprepare(&block);
   out.Close();
+}
+
+}  // namespace
+
+void SpeakFailure(const std::string& utf8) {
+  TraceQuoted("say", Utf8ToCp1252(utf8));
+  // The message is on standard error already: the program ends at once and
+  // gives the shell back, while a child of its own says it aloud.
+  // It waits only until the child has found the sound device, so that what
+  // the device says on standard error comes before the program ends.
+  std::fflush(nullptr);
+  int ready[2];
+  pid_t pid = pipe2(ready, O_CLOEXEC) == 0 ? fork() : -1;
+  if (pid > 0) {
+    close(ready[1]);
+    char b;
+    while (::read(ready[0], &b, 1) < 0 && errno == EINTR) {
+    }
+    close(ready[0]);
+    return;
+  }
+  if (pid < 0) {
+    if (DeviceHeard()) SayAloud(utf8);
+    return;
+  }
+  // Away from the terminal: its closing or the shell's end must not cut it.
+  setsid();
+  std::signal(SIGHUP, SIG_IGN);
+  TraceClose();
+  bool heard = DeviceHeard();
+  close(ready[0]);
+  close(ready[1]);
+  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  for (int fd = 0; fd <= 2 && null >= 0; ++fd) dup2(null, fd);
+  if (heard) SayAloud(utf8);
+  _exit(0);
 }
 
 }  // namespace platform

@@ -86,6 +86,14 @@ std::string FindFileNoCase(const std::string& dir, const std::string& name) {
   return exact;
 }
 
+std::vector<std::string> DirectoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(SystemPath(dir), ec))
+    names.push_back(Utf8ToCp1252(e.path().filename().string()));
+  return names;
+}
+
 std::string CurrentDirectory() {
   std::error_code ec;
   std::string dir = std::filesystem::current_path(ec).string();

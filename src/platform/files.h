@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,9 @@ std::FILE* OpenRegularFile(const std::string& path, uint64_t max_bytes);
 // not a regular file, holds more than max_bytes, or cannot be read to its
 // end.
 bool ReadRegularFile(const std::string& path, std::string* bytes, uint64_t max_bytes);
+
+// The names in a folder (code page 1252); none when it cannot be read.
+std::vector<std::string> DirectoryNames(const std::string& dir);
 
 // The entry of dir (which ends in '/') named name in any letter case, as the
 // configured names were written for a system that ignores case; dir + name

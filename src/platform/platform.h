@@ -73,7 +73,8 @@ bool Headless();
 // The console draws in the terminal the program runs in.
 bool InTerminal();
 // Says a failure met before the backend could start, with espeak-ng on
-// the sound device, and writes it to the trace ("say").
+// the sound device, and writes it to the trace ("say"). Returns at once:
+// the voice goes on in a child process of its own.
 void SpeakFailure(const std::string& utf8);
 // The program shows a console (window, terminal, or the headless screen);
 // false for tools that only speak.

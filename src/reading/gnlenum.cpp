@@ -67,8 +67,8 @@ void PlayImage(std::vector<uint8_t>& image, uint32_t count, bool fast) {
 ReaderState& Reader() { return reader; }
 void ResetReader() { reader = ReaderState{}; }
 
-std::string NumberToWords(int32_t n) {
-  int64_t v = n < 0 ? -static_cast<int64_t>(n) : n;
+std::string NumberToWords(int64_t n) {
+  uint64_t v = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
   if (v == 0) return W().units[0].clip;
   std::string digits = std::string(14, '0') + std::to_string(v);
   digits = digits.substr(digits.size() - 15);

@@ -9,8 +9,9 @@
 namespace gnlenum {
 
 // Words separated by blanks; a scale word keeps its blank (1000 is "mil ").
-// A negative number is read as its magnitude.
-std::string NumberToWords(int32_t n);
+// A negative number is read as its magnitude, which must stay below 10^15
+// (five groups of three digits, up to the trillions).
+std::string NumberToWords(int64_t n);
 // The ordinal of 1 ... 999999 (13: décimo terceiro), masculine (gender 0)
 // or feminine (1: décima terceira); empty for 0 and below.
 std::string OrdinalToWords(int32_t n, int gender);

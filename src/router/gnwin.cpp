@@ -16,6 +16,8 @@
 namespace gnwin {
 namespace {
 
+PunctuationPauses pauses;
+
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // The ordinal indicators are not letters: after a number they make it an
 // ordinal, alone they are said by their own clips.
@@ -68,9 +70,10 @@ void DigitRun(PieceState& s) {
     std::string digits;
     for (size_t i = 0; i < grouped; ++i)
       if (IsDigit(s.At(i))) digits += static_cast<char>(s.At(i));
-    if (digits.size() <= 10 && std::stoll(digits) <= INT32_MAX) {
+    // Up to the trillions, the five groups the number reader has words for.
+    if (digits.size() <= 15) {
       s.pos += grouped;
-      gnlenum::PlayWords(gnlenum::NumberToWords(static_cast<int32_t>(std::stoll(digits))), 0);
+      gnlenum::PlayWords(gnlenum::NumberToWords(std::stoll(digits)), 0);
       return;
     }
   }
@@ -133,11 +136,11 @@ void Punctuation(const PieceState& s) {
   if (MarkSaid(s)) PlayCharClip(p);
   bool blank_after = s.At(1) == ' ';
   if (p == '(' || p == ')' || p == ':' || p == ';')
-    PauseMs(Speech().pause_colon);
+    PauseMs(Pauses().colon);
   else if ((p == ',' || p == '-') && blank_after)
-    PauseMs(Speech().pause_comma);
+    PauseMs(Pauses().comma);
   else if (p == '.' && blank_after)
-    PauseMs(Speech().pause_full_stop);
+    PauseMs(Pauses().full_stop);
 }
 
 void SingleCharacter(PieceState& s) {
@@ -179,7 +182,7 @@ void SingleCharacter(PieceState& s) {
         if (MarkSaid(s))
           PlayCharClip(c);
         else if ((c == '!' || c == '?') && s.At(1) == ' ')
-          PauseMs(Speech().pause_full_stop);  // what is left of a sentence's end
+          PauseMs(Pauses().full_stop);  // what is left of a sentence's end
         break;
     }
   }
@@ -187,6 +190,8 @@ void SingleCharacter(PieceState& s) {
 }
 
 }  // namespace
+
+PunctuationPauses& Pauses() { return pauses; }
 
 std::string UpperText(const std::string& text) {
   std::string out = text;

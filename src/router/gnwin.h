@@ -6,6 +6,15 @@
 
 namespace gnwin {
 
+// The pauses after punctuation in a text said in pieces, ms; set with the
+// speed's other settings.
+struct PunctuationPauses {
+  int32_t full_stop = 250;
+  int32_t comma = 150;
+  int32_t colon = 200;
+};
+PunctuationPauses& Pauses();
+
 void SpeakText(const std::string& text);
 // Says again the last text said (spelled again when it was spelled); an
 // error buzz when nothing has been said yet.

@@ -128,18 +128,18 @@ void ApplySpeed(int32_t speed) {
   gnconfig::SpeedSettings s = gnconfig::ReadSpeedSettings(speed);
   gnsint::SetVoiceDatabase(s.database);
   gnsint::SetSynthesisParams(s.cut, s.keep, s.word_pause);
-  gnwav::CutSpeech = s.cut_speech;
-  gnwav::FastRate = s.fast_rate;
-  SpeechState& st = Speech();
-  st.pause_full_stop = s.pause_full_stop;
-  st.pause_comma = s.pause_comma;
-  st.pause_colon = s.pause_colon;
+  gnwav::Playback playback = gnwav::Playing();
+  playback.cut_speech = s.cut_speech;
+  playback.fast_rate = s.fast_rate;
+  gnwav::SetPlayback(playback);
+  Pauses() = PunctuationPauses{s.pause_full_stop, s.pause_comma, s.pause_colon};
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
   gncrt::SetNoticeHandler([](const std::string& text) { SpeakText(text); });
   gnconfig::CreateDefaultConfig();  // an installed program's first run
   speed = gnconfig::SessionSpeed(speed);
+  Speech().speed = speed;
   ApplySpeed(speed);
   if (int err = gnsint::StartSynthesizer(); err != 0) StartupFailed(err);
   // The diphone voice reads abbreviations from the engine's table.

@@ -112,7 +112,7 @@ void MakeWaveHeader(uint8_t* image, uint32_t data_size, uint32_t rate, uint16_t 
 void ClickTone() {
   WaitPendingSpeech();
   platform::TraceLine("click");
-  gnwav::ScopedFlag whole(gnwav::CutSpeech, false);
+  gnwav::ScopedPlayback whole(gnwav::Playing().Uncut());
   MakeWaveHeader(Click().image, 256, 11025, 1, 8);
   gnwav::WaveQueueImage(Click().image);
   WaitUntilQuiet();
@@ -138,16 +138,14 @@ void PlayWaveImage(const uint8_t* image) {
 }
 
 void PlayWaveImageUncut(const uint8_t* image) {
-  bool cut = gnwav::CutSpeech;
-  gnwav::CutSpeech = false;
+  gnwav::ScopedPlayback whole(gnwav::Playing().Uncut());
   PlayWaveImage(image);
-  gnwav::CutSpeech = cut;
 }
 
-bool FastClips() { return gnwav::CutSpeech; }
+bool FastClips() { return gnwav::Playing().cut_speech; }
 
 void PlayDtmf(const std::string& text) {
-  gnwav::ScopedFlag normal_rate(gnwav::FastRate, false);
+  gnwav::ScopedPlayback normal_rate(gnwav::Playing().NormalRate());
   for (unsigned char c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     if ((c >= '0' && c <= '9') || c == '#' || c == '*') {

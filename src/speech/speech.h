@@ -13,9 +13,6 @@ struct SpeechState {
   int32_t engine_type = 4;
   bool engine_pending = true;
   bool stop_requested = false;
-  int32_t pause_full_stop = 250;
-  int32_t pause_comma = 150;
-  int32_t pause_colon = 200;
   // Which marks are said (PONTUACAO): every one, only those inside a
   // sentence, or none; a mark not said still gives its pause.
   int32_t punctuation = 2;
@@ -23,6 +20,7 @@ struct SpeechState {
   std::string collected;
   std::string phonemes;
   bool echo = true;  // echo of typed characters in line input
+  int32_t speed = 3;  // the session's speed, 1-5, as it last started
   // What was said since the last key read, for saying it again: the texts
   // in order, each spelled or not (clicks and buzzes are not texts).
   std::vector<std::pair<std::string, bool>> last_said;

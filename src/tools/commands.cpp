@@ -67,14 +67,14 @@ int ReadSession(const platform::CommandLine& cl, const std::vector<std::string>&
 }
 
 // Starts the platform and the session, speaks, waits until quiet, ends.
-[[noreturn]] void InSession(const platform::Options& opts, const std::function<void()>& speak) {
+[[noreturn]] void InSession(const platform::Options& opts, const std::function<void()>& speak, int32_t speed = 0) {
   std::string error;
   if (!platform::Init(opts, &error)) {
     std::fprintf(stderr, "garnel: %s\n", error.c_str());
     std::exit(1);
   }
   gncrt::StartConsole();
-  gnwin::StartSession(0, "");
+  gnwin::StartSession(speed, "");
   speak();
   gnwin::WaitUntilQuiet();
   gnwin::EndSession();
@@ -106,13 +106,34 @@ std::string TextToSay(const std::vector<std::string>& words) {
   return text;
 }
 
+// A whole number from lo to hi.
+platform::CommandLine::Setter Level(int32_t* out, int32_t lo, int32_t hi) {
+  return [=](const std::string& v) -> std::string {
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || n < lo || n > hi)
+      return "precisa de um número inteiro de " + std::to_string(lo) + " a " + std::to_string(hi) + ", não " + v;
+    *out = static_cast<int32_t>(n);
+    return "";
+  };
+}
+
 int Say(const std::vector<std::string>& args) {
   Asked a;
+  int32_t speed = 0, punctuation = -1;
   platform::CommandLine cl = SessionLine(
       "say", "[OPÇÕES] [TEXTO...]",
       "Fala TEXTO pela mesma sessão de fala da grade, pelo motor que o GARNEL.INI escolhe ou pelo de -e. Sem "
       "TEXTO, fala o que vier da entrada padrão.",
       &a, true);
+  cl.Add("--speed", "--velocidade", 's', "N",
+         "velocidade de 1 (lenta) a 5 (rápida) para todo motor, em vez da VELOCIDADE do GARNEL.INI: a dos "
+         "difones, e a do espeak-ng, do speech-dispatcher e do motor com MBROLA que soa como ela",
+         Level(&speed, 1, 5))
+      .Add("--punctuation", "--pontuacao", 'p', "N",
+           "os sinais ditos, em vez da PONTUACAO do GARNEL.INI: 2 todos, 1 só os de dentro das frases (nada "
+           "de \"ponto\" no fim), 0 nenhum (só as pausas)",
+           Level(&punctuation, 0, 2));
   if (int rc = ReadSession(cl, args, &a, true); rc >= 0) return rc;
   platform::Options& opts = a.opts;
   const std::string& engine = a.engine;
@@ -131,15 +152,20 @@ int Say(const std::vector<std::string>& args) {
     gnwin::SpeechState& st = gnwin::Speech();
     // -e chooses the engine whatever the configuration names: the
     // configured one is closed first.
-    if (!engine.empty() && st.engine_open) {
+    if (punctuation >= 0) st.punctuation = punctuation;
+    // -s gives the configured engine the rate that matches it, too.
+    int32_t open_type = type;
+    if (engine.empty() && speed > 0 && st.engine_open) open_type = st.engine_type;
+    if ((!engine.empty() || open_type != 0) && st.engine_open) {
       gnsapi::EngineClose();
       st.engine_open = false;
     }
-    if (type != 0) {
+    if (open_type != 0) {
       gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
-      int32_t speed = type != 4 && e.speed > 10 ? 0 : e.speed;
-      st.engine_open = gnsapi::EngineOpen(e.voice, speed, e.pitch, type, platform::Utf8ToCp1252(engine_out));
-      st.engine_type = type;
+      int32_t rate = speed > 0 ? gnsapi::EngineRateForSpeed(open_type, speed)
+                     : open_type != 4 && e.speed > 10 ? 0 : e.speed;
+      st.engine_open = gnsapi::EngineOpen(e.voice, rate, e.pitch, open_type, platform::Utf8ToCp1252(engine_out));
+      st.engine_type = open_type;
       if (!st.engine_open) {
         std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
         gnwin::EndSession();
@@ -147,7 +173,7 @@ int Say(const std::vector<std::string>& args) {
       }
     }
     gnwin::SpeakText(platform::Utf8ToCp1252(text));
-  });
+  }, speed);
 }
 
 // garnel voices: what each engine type offers here.

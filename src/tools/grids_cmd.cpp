@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "grid/amounts.h"
 #include "grid/grades.h"
 #include "platform/cli.h"
 #include "platform/cp1252.h"
@@ -32,7 +33,7 @@ int GridsCommand(const std::vector<std::string>& args) {
                  platform::Cp1252ToUtf8(path).c_str());
     return 1;
   }
-  std::string csv = tavrim18::GridCsv(cells[n - 1]);
+  std::string csv = tavrim18::GridCsv(cells[n - 1], tavrim18::ReadNotation().places);
   std::fwrite(csv.data(), 1, csv.size(), stdout);
   return 0;
 }

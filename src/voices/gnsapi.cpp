@@ -43,7 +43,7 @@ void OnMessage(const platform::Message& m) {
   gnsapi4::Sapi4Serve();
   // speech-dispatcher plays by itself: a key that arrives while it speaks
   // cuts it here, as the wave player cuts its own sound.
-  if (gnwav::StopOnKey &&
+  if (gnwav::Playing().stop_on_key &&
       (m.type == platform::MsgType::KeyDown || m.type == platform::MsgType::Char ||
        m.type == platform::MsgType::SysKeyDown) &&
       gncrt::Console().key_count > 0) {
@@ -63,6 +63,20 @@ bool OpenByType(int32_t voice, int32_t speed, int32_t pitch, int32_t type, const
 }
 
 }  // namespace
+
+int32_t EngineRateForSpeed(int32_t type, int32_t speed) {
+  // Measured on one sentence against the diphone voice's five speeds
+  // (9.3, 6.7, 5.0, 3.6 and 2.5 seconds): espeak-ng in words a minute, the
+  // MBROLA-based engine's level (durations times 0.8 - level / 15); the
+  // speech-dispatcher's -10 to 10 in even steps around its own rate.
+  static const int32_t kEspeak[5] = {85, 120, 160, 225, 315};
+  static const int32_t kZorna[5] = {-21, -11, -5, -1, 3};
+  static const int32_t kServer[5] = {-6, -3, 0, 3, 6};
+  const int32_t i = speed < 1 ? 0 : speed > 5 ? 4 : speed - 1;
+  if (type == 3) return kZorna[i];
+  if (type == 5 || type == 54) return kServer[i];
+  return kEspeak[i];
+}
 
 bool EngineOpen(int32_t voice, int32_t speed, int32_t pitch, int32_t type, const std::string& path) {
   d.type = type;

@@ -14,6 +14,10 @@ bool EngineBusy(int32_t flag);
 void EngineStop();
 void EngineClose();
 
+// The rate an engine type takes (SERVFALA's VELOCIDADE) for the diphone
+// voice's speed 1-5, so that a text lasts about as long by each voice.
+int32_t EngineRateForSpeed(int32_t type, int32_t speed);
+
 // The type of the last EngineOpen (4 before the first).
 int32_t EngineType();
 // Why the last EngineOpen failed (code page 1252; empty after a success).

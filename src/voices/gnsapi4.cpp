@@ -27,7 +27,7 @@ bool KeyWaiting() { return gncrt::Console().key_count > 0; }
 void Queue(const int16_t* p, size_t n) {
   static int16_t block[kBlockSamples];
   std::copy(p, p + n, block);
-  gnwav::ScopedFlag fast(gnwav::FastRate, false), cut(gnwav::CutSpeech, false);
+  gnwav::ScopedPlayback as_made(gnwav::Playing().Uncut().NormalRate());
   gnwav::WavePlayBlock(reinterpret_cast<const uint8_t*>(block), static_cast<uint32_t>(n * 2), state.rate, 16, 1);
 }
 
@@ -134,7 +134,7 @@ void Sapi4Speak(const std::string& given) {
   if (b == e) return;
   std::string text = given.substr(b, e - b);
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') text += '.';
-  if (!state.open || (gnwav::StopOnKey && gncrt::KeyPressed())) return;
+  if (!state.open || (gnwav::Playing().stop_on_key && gncrt::KeyPressed())) return;
   for (const std::string& piece : SplitText(text)) {
     if (state.pending > 0) gncrt::Delay(20);
     platform::TraceQuoted("engine", piece);
@@ -197,7 +197,7 @@ void Sapi4Notice(uint32_t notice, uint64_t generation) {
 void Sapi4Serve() {
   if (!state.open || state.serving) return;
   state.serving = true;
-  if (gnwav::StopOnKey && KeyWaiting() && (state.pending > 0 || state.audio_active)) {
+  if (gnwav::Playing().stop_on_key && KeyWaiting() && (state.pending > 0 || state.audio_active)) {
     Sapi4Stop();
   } else {
     Feed();

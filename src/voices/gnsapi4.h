@@ -1,6 +1,6 @@
 // The espeak-ng voices, in the place the system gives its SAPI 4 voices:
 // espeak-ng hands its samples back and the wave player plays them, so that
-// a key cuts them, StopOnKey holds and the capture device records them as
+// a key cuts them, the playback's stop_on_key holds and the capture device records them as
 // every other sound.
 #pragma once
 #include <cstdint>

@@ -620,7 +620,7 @@ bool ReadAbbreviation(const std::string& t, size_t* pos, std::string* out) {
 // A number as written, for a voice that reads digits itself: the digits
 // stay; an ordinal ending becomes its sign (2a. 2ª), a percent sign and a
 // unit after it words. Only a grouped number beyond what that voice reads
-// becomes words here.
+// (its number reader goes up to the trillions) becomes words here.
 void CopyNumber(const std::string& t, size_t* pos, std::string* out) {
   const size_t start = *pos;
   uint64_t value = ScanValue(t, pos);
@@ -632,7 +632,7 @@ void CopyNumber(const std::string& t, size_t* pos, std::string* out) {
     *pos += 3;
     return;
   }
-  if (grouped && value > 2147483647u && written[0] != '0')
+  if (grouped && value > 999999999999999u && written[0] != '0')
     *out += TrimBlanks(CardinalWords(value));
   else
     *out += written;
@@ -700,6 +700,11 @@ std::string NormalizeText(const std::string& text) {
         one = false;
       }
       ReadUnit(text, &pos, one, &out);
+      size_t p = At(text, pos) == ' ' && At(text, pos + 1) == '%' ? pos + 1 : pos;
+      if (At(text, p) == '%') {
+        out += "por cento ";
+        pos = p + 1;
+      }
     } else if ((c == 'n' || c == 'N') && !Is(At(text, pos - 1), kLetter) &&
                (At(text, pos + 1) == U'º'_cp || At(text, pos + 1) == U'°'_cp)) {
       out += "número "_cp;

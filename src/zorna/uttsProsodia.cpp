@@ -210,8 +210,31 @@ std::string KeywordClass(const std::string& word) {
   return it != pr.keywords.end() && it->first == w ? it->second : "";
 }
 
+namespace {
+
+// Whether the sentence whose tokens begin at list[from] opens with a
+// question word, or with a word such as por, para or de before one (Por
+// que, Para onde, De quem): such a question falls at its end.
+bool OpensWithQuestionWord(const std::vector<std::string>& list, size_t from) {
+  static const char* const kOpeners[] = {"POR", "PARA", "PRA", "DE", "A", "O", "COM", "EM", "ATE", "ATÉ"_cp, "DESDE"};
+  std::vector<const std::string*> words;
+  for (size_t i = from; i < list.size() && words.size() < 2; ++i)
+    if (list[i].size() > 4 && IsWordChar(list[i][4])) words.push_back(&list[i]);
+  auto is_question_word = [](const std::string* w) { return w->compare(1, 2, "QU") == 0; };
+  if (words.empty()) return false;
+  if (is_question_word(words[0])) return true;
+  if (words.size() < 2 || !is_question_word(words[1])) return false;
+  std::string first = UpperCp1252(words[0]->substr(4));
+  for (const char* o : kOpeners)
+    if (first == o) return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> TokenizeText(const std::string& text) {
   std::vector<std::string> list = {"[--]"};
+  size_t sentence = 1;  // where the tokens of the current sentence begin
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
@@ -233,8 +256,13 @@ std::vector<std::string> TokenizeText(const std::string& text) {
       cls = KeywordClass(token);
       if (cls.empty()) cls = "XX";
     }
+    // A question that opens with a question word has a mark of its own.
+    if (cls == "??" && OpensWithQuestionWord(list, sentence)) cls = "?Q";
     list.push_back("[" + cls + "]" + token);
-    if (token[0] == '!' || token[0] == '.' || token[0] == '?') list.push_back("[--]");
+    if (token[0] == '!' || token[0] == '.' || token[0] == '?') {
+      list.push_back("[--]");
+      sentence = list.size();
+    }
   }
   return list;
 }

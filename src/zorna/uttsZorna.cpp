@@ -17,6 +17,7 @@
 #include "zorna/uttsNormaliza.h"
 #include "zorna/uttsProsodia.h"
 #include "zorna/uttsTranscreve.h"
+#include "zorna/uttsTrechos.h"
 
 namespace zorna {
 namespace {
@@ -237,45 +238,47 @@ bool ZornaSpeak(const std::string& text) {
   if (!MbrolaBound()) return false;
   const MbrolaEntries& m = Mbr();
 
-  std::vector<std::string> out;
-  {
-    std::string normal = NormalizeText(text);
-    std::vector<std::string> tokens = TokenizeText(normal);
-    std::vector<std::string> lines = AssignContours(tokens, true);
-    tokens = {};
-    PhonemeList phonemes = TranscribeTokens(lines);
-    lines = {};
-    out = BuildPhonemeLines(phonemes, e.pitch_factor, e.duration_factor);
-  }
-
   // The 16 kHz sound plays at its own rate and sample size.
-  const bool fast = gnwav::FastRate, cut = gnwav::CutSpeech;
-  gnwav::FastRate = false;
-  gnwav::CutSpeech = false;
+  gnwav::ScopedPlayback as_made(gnwav::Playing().Uncut().NormalRate());
   m.reset_MBR();
   e.fill = 0;
   // A waiting key cuts the text: the sound queued stops in the wave player,
   // and the synthesizer is reset so that it makes none of the rest.
-  auto key_cut = [&e] { return !e.file_output && gnwav::StopOnKey && gncrt::KeyPressed(); };
+  auto key_cut = [&e] { return !e.file_output && gnwav::Playing().stop_on_key && gncrt::KeyPressed(); };
   bool stopped = false;
-  for (size_t i = 0; i < out.size() && !stopped; ++i) {
-    const bool last = i + 1 == out.size();
-    if (out[i].empty() && !last) continue;
-    if (key_cut()) {
-      stopped = true;
-      break;
-    }
-    m.write_MBR((out[i] + "\r\n").c_str());
-    if (m.lastError_MBR() != 0) {
-      m.reset_MBR();
-      result = false;
-    }
-    if (last) m.flush_MBR();
-    for (uint32_t bytes = ReadSound(&result); bytes > 0; bytes = ReadSound(&result)) {
-      HandOn(bytes, &result);
+  // A sentence at a time: its lines go to the synthesizer, and its sound on,
+  // before the next sentence is looked at.
+  bool first = true;
+  for (size_t pos = 0; pos < text.size() && !stopped;) {
+    size_t end = PieceEnd(text, pos, false);
+    size_t after = end;
+    while (after < text.size() && static_cast<unsigned char>(text[after]) <= 32) ++after;
+    if (after >= text.size()) end = text.size();  // blanks to the end go with the last piece
+    const bool last_piece = end >= text.size();
+    std::vector<std::string> out =
+        BuildPhonemeLines(PiecePhonemes(text.substr(pos, end - pos), first, last_piece), e.pitch_factor,
+                          e.duration_factor);
+    first = false;
+    pos = end;
+    for (size_t i = 0; i < out.size() && !stopped; ++i) {
+      const bool last = last_piece && i + 1 == out.size();
+      if (out[i].empty() && !last) continue;
       if (key_cut()) {
         stopped = true;
         break;
+      }
+      m.write_MBR((out[i] + "\r\n").c_str());
+      if (m.lastError_MBR() != 0) {
+        m.reset_MBR();
+        result = false;
+      }
+      if (last) m.flush_MBR();
+      for (uint32_t bytes = ReadSound(&result); bytes > 0; bytes = ReadSound(&result)) {
+        HandOn(bytes, &result);
+        if (key_cut()) {
+          stopped = true;
+          break;
+        }
       }
     }
   }
@@ -290,8 +293,6 @@ bool ZornaSpeak(const std::string& text) {
     }
     QueueChunk();
   }
-  gnwav::FastRate = fast;
-  gnwav::CutSpeech = cut;
   return result;
 }
 

@@ -35,9 +35,9 @@ class Clips : public audiotest::Headless {
   }
   std::vector<std::string> ClipLines() const { return testsupport::Only(Trace(), {"clip"}); }
 
-  // Reads a flag while the sound is playing: 1 ms after now.
-  static void Probe(bool* flag, bool* seen) {
-    platform::headless::Schedule(platform::headless::Now() + 1, [flag, seen] { *seen = *flag; });
+  // Reads cut_speech while the sound is playing: 1 ms after now.
+  static void ProbeCutSpeech(bool* seen) {
+    platform::headless::Schedule(platform::headless::Now() + 1, [seen] { *seen = gnwav::Playing().cut_speech; });
   }
 };
 
@@ -86,9 +86,9 @@ TEST_F(Clips, AccentedFolderFromTheConfigurationIsFound) {
   Clip("m\xc3\xbasica/_98.wav", 7);
   gnwin::Clips().letters = Path("m\xfasica") + "\\";
   gnwin::PlayCharClip('a');
-  gnwav::CutSpeech = true;
+  gnwav::SetPlayback({.cut_speech = true});
   gnwin::PlayCharClip('b');
-  gnwav::CutSpeech = false;
+  gnwav::SetPlayback({});
   EXPECT_EQ(ClipLines(), (std::vector<std::string>{"clip _97.wav", "clip rapido/_98.wav"}));
   EXPECT_EQ(Firsts(), (std::vector<uint8_t>{5, 6}));
 }
@@ -157,23 +157,21 @@ TEST_F(Clips, ClickSamplesAsBuilt) {
   EXPECT_EQ(testsupport::Only(Trace(), {"click", "image"}), (std::vector<std::string>{"click", "image 11025 8 1 256"}));
 }
 
-TEST_F(Clips, ClickPlaysWithCutSpeechOffAndUnderFastRate) {
-  gnwav::CutSpeech = true;
-  gnwav::FastRate = true;
+TEST_F(Clips, ClickPlaysUncutAndAtTheFastRate) {
+  gnwav::SetPlayback({.fast_rate = true, .cut_speech = true});
   bool during = true;
-  Probe(&gnwav::CutSpeech, &during);
+  ProbeCutSpeech(&during);
   gnwin::ClickTone();
   EXPECT_FALSE(during);
-  EXPECT_TRUE(gnwav::CutSpeech);
+  EXPECT_TRUE(gnwav::Playing().cut_speech);
   ASSERT_EQ(Opens().size(), 1u);
   EXPECT_EQ(Opens()[0].format.rate, 16537u);
 }
 
-TEST_F(Clips, BuzzPlaysUnderBothFlagsAsTheyStand) {
-  gnwav::CutSpeech = true;
-  gnwav::FastRate = true;
+TEST_F(Clips, BuzzPlaysAsThePlaybackStands) {
+  gnwav::SetPlayback({.fast_rate = true, .cut_speech = true});
   bool during = false;
-  Probe(&gnwav::CutSpeech, &during);
+  ProbeCutSpeech(&during);
   gnwin::ErrorBuzz();
   EXPECT_TRUE(during);
   EXPECT_EQ(Opens()[0].format.rate, 16537u);
@@ -183,9 +181,9 @@ TEST_F(Clips, PlayDtmfKeysDelaysAndFastRateOff) {
   // Every tone lasts 200 ms; each is followed by 100 ms, the comma by 1 s.
   for (const char* k : {"1", "X", "#", "9"})
     Clip(std::string("letras/dtmf_") + k + ".wav", static_cast<uint8_t>(k[0]), 2205);
-  gnwav::FastRate = true;
+  gnwav::SetPlayback({.fast_rate = true});
   gnwin::PlayDtmf("1*#,9");
-  EXPECT_TRUE(gnwav::FastRate);
+  EXPECT_TRUE(gnwav::Playing().fast_rate);
   EXPECT_EQ(ClipLines(),
             (std::vector<std::string>{"clip dtmf_1.wav", "clip dtmf_X.wav", "clip dtmf_#.wav", "clip dtmf_9.wav"}));
   auto w = Writes();

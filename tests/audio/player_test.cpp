@@ -97,9 +97,9 @@ TEST_F(Player, CutSpeechPrefersTheRapidoRecordingAndPlaysItWhole) {
   for (size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<uint8_t>(i % 100 == 0 ? 220 : 140);
   std::string path = Put("letras/_52.wav", Wav(slow));
   Put("letras/rapido/_52.wav", Wav(fast));
-  gnwav::CutSpeech = true;
+  gnwav::SetPlayback({.cut_speech = true});
   EXPECT_EQ(gnwav::WavePlayFile(path), 0);
-  EXPECT_TRUE(gnwav::CutSpeech);
+  EXPECT_TRUE(gnwav::Playing().cut_speech);
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0].bytes, AsQueued(fast));
   EXPECT_EQ(Trace(), (std::vector<std::string>{"clip rapido/_52.wav"}));
@@ -110,7 +110,7 @@ TEST_F(Player, CutSpeechWithoutRapidoDropsPeriods) {
   for (size_t i = 0; i < s.size(); i += 100) s[i] = 200;
   std::string path = Put("letras/_53.wav", Wav(s));
   mkdir(Path("letras/rapido").c_str(), 0755);
-  gnwav::CutSpeech = true;
+  gnwav::SetPlayback({.cut_speech = true});
   EXPECT_EQ(gnwav::WavePlayFile(path), 0);
   std::vector<uint8_t> cut = s;
   cut.resize(gnwav::ShortenPeriods(cut.data(), 1000, 8, 11025));
@@ -135,7 +135,7 @@ TEST_F(Player, SixteenBitMonoShortenedPlaysOnAnEightBitDevice) {
   }
   WavSpec spec;
   spec.bits = 16;
-  gnwav::CutSpeech = true;
+  gnwav::SetPlayback({.cut_speech = true});
   EXPECT_EQ(gnwav::WavePlayFile(Put("w16.wav", Wav(s, spec))), 0);
   ASSERT_EQ(Opens().size(), 1u);
   EXPECT_EQ(Opens()[0].format.bits, 8);
@@ -145,7 +145,7 @@ TEST_F(Player, SixteenBitMonoShortenedPlaysOnAnEightBitDevice) {
 }
 
 TEST_F(Player, FastRatePlays11025HzAt16537Hz) {
-  gnwav::FastRate = true;
+  gnwav::SetPlayback({.fast_rate = true});
   EXPECT_EQ(gnwav::WavePlayFile(Put("f.wav", Wav(Ramp(16537)))), 0);
   ASSERT_EQ(Opens().size(), 1u);
   EXPECT_EQ(Opens()[0].format.rate, 16537u);
@@ -156,8 +156,7 @@ TEST_F(Player, FastRateAndCutSpeechShortenAtTheRaisedRate) {
   // 16537 Hz is not 11025 Hz: the wide windows apply.
   std::vector<uint8_t> s(3000, 128);
   for (size_t i = 0; i < s.size(); i += 100) s[i] = 200;
-  gnwav::FastRate = true;
-  gnwav::CutSpeech = true;
+  gnwav::SetPlayback({.fast_rate = true, .cut_speech = true});
   EXPECT_EQ(gnwav::WavePlayFile(Put("fc.wav", Wav(s))), 0);
   std::vector<uint8_t> wide = s, narrow = s;
   wide.resize(gnwav::ShortenPeriods(wide.data(), 3000, 8, 16537));

@@ -22,21 +22,21 @@ TEST(ApplySpeed, SettingsReachTheRouterTheWavePlayerAndTheSynthesizer) {
                          "DIFONES2=DOIS\nRAPIDINHO2=S\n");
   gnwin::ApplySpeed(4);
   EXPECT_EQ(gnsint::VoiceDatabase(), "QUATRO");
-  EXPECT_TRUE(gnwav::CutSpeech);
-  EXPECT_FALSE(gnwav::FastRate);
-  EXPECT_EQ(gnwin::Speech().pause_full_stop, 111);
-  EXPECT_EQ(gnwin::Speech().pause_comma, 222);
-  EXPECT_EQ(gnwin::Speech().pause_colon, 333);
+  EXPECT_TRUE(gnwav::Playing().cut_speech);
+  EXPECT_FALSE(gnwav::Playing().fast_rate);
+  EXPECT_EQ(gnwin::Pauses().full_stop, 111);
+  EXPECT_EQ(gnwin::Pauses().comma, 222);
+  EXPECT_EQ(gnwin::Pauses().colon, 333);
 
   // Another speed replaces every value, the missing ones by their defaults.
   gnwin::ApplySpeed(2);
   EXPECT_EQ(gnsint::VoiceDatabase(), "DOIS");
-  EXPECT_FALSE(gnwav::CutSpeech);
-  EXPECT_TRUE(gnwav::FastRate);
-  EXPECT_EQ(gnwin::Speech().pause_full_stop, 250);
-  EXPECT_EQ(gnwin::Speech().pause_comma, 150);
-  EXPECT_EQ(gnwin::Speech().pause_colon, 200);
-  gnwav::FastRate = false;
+  EXPECT_FALSE(gnwav::Playing().cut_speech);
+  EXPECT_TRUE(gnwav::Playing().fast_rate);
+  EXPECT_EQ(gnwin::Pauses().full_stop, 250);
+  EXPECT_EQ(gnwin::Pauses().comma, 150);
+  EXPECT_EQ(gnwin::Pauses().colon, 200);
+  gnwav::SetPlayback({});
 }
 
 }  // namespace

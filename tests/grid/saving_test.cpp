@@ -99,6 +99,27 @@ TEST(SavedGrids, SavesAfterEveryChangeAndRestoresAtStart) {
   EXPECT_EQ(says, expected);
 }
 
+// Undo saves as any change does: the file holds the state taken back to.
+TEST(SavedGrids, UndoSavesTheUndoneState) {
+  std::string home = testsupport::TempDir("grids-undo");
+  std::string script = "wait 3000\n" + Enter("42") + "key Right\nwait 1500\n" + Enter("7") +
+                       "key z\nwait 1500\nkey z ctrl\nwait 3000\nkey Backspace\nwait 1500\n";
+  testsupport::Run run = testsupport::RunProgram(GridRun(home, script));
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  tavrim18::Cells cells;
+  ASSERT_TRUE(tavrim18::ReadSavedGrids(testsupport::ReadFile(SavedFile(home)), cells));
+  EXPECT_EQ(cells[0][0], 42);
+  EXPECT_EQ(cells[0][1], tavrim18::EMPTY_CELL);  // erased after the grid came back
+
+  run = testsupport::RunProgram(GridRun(home, "wait 3000\nkey z ctrl\nwait 3000\n"));
+  ASSERT_TRUE(tavrim18::ReadSavedGrids(testsupport::ReadFile(SavedFile(home)), cells));
+  EXPECT_EQ(cells[0][0], 42);
+  // The changes of an earlier run are not taken back.
+  EXPECT_TRUE(Has(run.trace, "say \"Nada a desfazer\""));
+  run = testsupport::RunProgram(GridRun(home, "wait 3000\nkey Right\nwait 1500\nkey Left\nwait 1500\n"));
+  EXPECT_TRUE(Has(run.trace, "say \"42\""));
+}
+
 TEST(SavedGrids, WithTheKeyOffNothingIsReadOrWritten) {
   std::string home = testsupport::TempDir("grids-off");
   testsupport::WriteFile(SavedFile(home), OneValueFile(99));
@@ -439,3 +460,23 @@ TEST_P(ExportNameTaken, ByAnythingMovesTheExportOn) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ExportNameTaken, ::testing::Values("dangling_link", "fifo", "folder", "file"));
 
 }  // namespace
+
+// Many exports on one day: the next takes the number after the highest in
+// the folder at once (a gap below it stays a gap), and the one after that
+// the next number, without trying the earlier names one by one.
+TEST(GridExport, AnExportTakesTheNumberAfterTheHighestOfItsDay) {
+  std::string home = testsupport::TempDir("grids-csv-many");
+  for (const char* taken : {"tavrim1-2024-04-21.csv", "tavrim1-2024-04-21-50.csv", "tavrim1-2024-04-21-x.csv",
+                            "tavrim2-2024-04-21-90.csv"})
+    testsupport::WriteFile(home + "/" + taken, "old\n");
+  testsupport::RunOptions o = GridRun(home, "clock 2024-04-21 10:20:30\nwait 3000\n" + Enter("1") +
+                                                "key e ctrl\nwait 4000\n" + Enter("2") + "key e ctrl\nwait 4000\n");
+  o.env["HOME"] = home;
+  testsupport::Run run = testsupport::RunProgram(o);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_TRUE(Has(run.trace, "say \"Exportada para tavrim1-2024-04-21-51.csv\"")) << testing::PrintToString(run.trace);
+  EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21-51.csv").substr(0, 2), "1;");
+  EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21-52.csv").substr(0, 2), "2;");
+  EXPECT_FALSE(fs::exists(home + "/tavrim1-2024-04-21-2.csv"));
+  EXPECT_EQ(testsupport::ReadFile(home + "/tavrim1-2024-04-21.csv"), "old\n");
+}

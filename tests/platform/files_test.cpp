@@ -117,7 +117,8 @@ TEST(DocumentsFolder, AStalledXdgUserDirFallsBackToHome) {
   std::string saved_home = old_home ? old_home : "";
   setenv("PATH", path.c_str(), 1);
   setenv("HOME", home.c_str(), 1);
-  for (const std::string& body : {"echo " + docs, "echo " + docs + "; exec sleep 60", std::string("exec sleep 60 >&-")}) {
+  for (const std::string& body :
+       {"echo " + docs, "echo " + docs + "; exec sleep 60", std::string("exec sleep 60 >&-")}) {
     std::FILE* f = std::fopen(fake.c_str(), "w");
     ASSERT_TRUE(f);
     std::fprintf(f, "#!/bin/sh\n%s\n", body.c_str());

@@ -16,7 +16,7 @@ using gnlenum::NumberToWords;
 
 TEST(NumberToWords, Table) {
   struct Row {
-    int32_t n;
+    int64_t n;
     const char* words;
   } rows[] = {
       {0, "zero"},
@@ -52,6 +52,25 @@ TEST(NumberToWords, Table) {
        "es cento e quarenta e sete milh\xf5"
        "es quatrocentos e oitenta e tres mil "
        "seiscentos e quarenta e sete"},
+      // Beyond 32 bits (the grid tool's sums), up to the trillions.
+      {-2147483648LL,
+       "dois bilh\xf5"
+       "es cento e quarenta e sete milh\xf5"
+       "es quatrocentos e oitenta e tres mil "
+       "seiscentos e quarenta e oito"},
+      {3000000000LL,
+       "tres bilh\xf5"
+       "es "},
+      {107374182350LL,
+       "cento e sete bilh\xf5"
+       "es trezentos e setenta e quatro milh\xf5"
+       "es cento e oitenta e dois mil trezentos e cinquenta"},
+      {1000000000000LL, "um trilh\xe3o "},
+      {999999999999999LL,
+       "novecentos e noventa e nove trilh\xf5"
+       "es novecentos e noventa e nove bilh\xf5"
+       "es novecentos e noventa e nove milh\xf5"
+       "es novecentos e noventa e nove mil novecentos e noventa e nove"},
   };
   for (const Row& r : rows) EXPECT_EQ(NumberToWords(r.n), r.words) << r.n;
 }

@@ -218,11 +218,11 @@ class RealWindowTest : public ::testing::Test {
     ASSERT_NE(win_, 0u) << "no window; stderr:\n" << testsupport::ReadFile(dir_ + "/err");
     // The first words are said once the window stands.
     ASSERT_TRUE(WaitTrace([](const std::vector<std::string>& t) { return !Kind(t, "say").empty(); }));
-    // Keys typed before the window takes input are lost: F1 (which the
+    // Keys typed before the window takes input are lost: F12 (which the
     // grid tool ignores) until one arrives.
     bool ready = false;
     for (int i = 0; i < 50 && !ready; ++i) {
-      Keys({"F1"});
+      Keys({"F12"});
       ready = WaitTrace([](const std::vector<std::string>& t) { return !Kind(t, "keys").empty(); }, 200ms);
     }
     ASSERT_TRUE(ready) << "the window takes no keys";

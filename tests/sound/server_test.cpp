@@ -242,3 +242,65 @@ TEST_F(SoundServer, AKeySilencesALongMbrolaTextWithinOnePeriod) {
 }
 
 }  // namespace
+
+namespace {
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The children of a running process, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> out;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::istringstream in(testsupport::ReadFile(task.path().string() + "/children"));
+    for (pid_t c; in >> c;) out.push_back(c);
+  }
+  return out;
+}
+
+// SIGINT and SIGTERM end `garnel say` in the middle of a long text: its
+// sound stops within one period of the signal, the mbrola children are
+// ended and reaped before it goes, and it is killed by the signal itself,
+// so that the shell sees 130 or 143.
+TEST_F(SoundServer, AStopSignalEndsTheSpeechToolWithItsSoundAndChildren) {
+  std::string br1 = platform::FindMbrolaDatabase("br1");
+  if (br1.empty()) GTEST_SKIP() << "sem mbrola-br1";
+  testsupport::WriteFile(pulse_.dir() + "/config/garnel/garnel.reg",
+                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\br1]\n@=\"" + br1 + "\"\n");
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  std::vector<std::string> say = {testsupport::Bin("garnel"), "say", "-e", "zorna"};
+  for (int i = 0; i < 200; ++i)
+    for (const char* w : {"era", "uma", "vez", "uma", "casa", "perto", "do", "mar."}) say.push_back(w);
+  constexpr double kPeriod16k = 512 * 1000.0 / 16000;  // the device's buffer at the voice's rate
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+    pulse_.StartRecording();
+    pid_t pid = testsupport::Spawn(say, "/dev/null", "/dev/null");
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(1500ms);
+    std::vector<pid_t> children = ChildrenOf(pid);
+    int64_t sent = SteadyNs();
+    kill(pid, sig);
+    int status = 0;
+    for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    if (kill(pid, 0) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "garnel say went on after the signal";
+    }
+    testsupport::Recording r = pulse_.StopRecording();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_FALSE(children.empty()) << "no mbrola child ran";
+    for (pid_t c : children) EXPECT_NE(kill(c, 0), 0) << "child " << c << " left behind";
+    double last_loud = -1e9;
+    for (size_t i = 0; i < r.samples.size(); ++i)
+      if (std::abs(r.samples[i]) >= 600) last_loud = static_cast<double>(r.At(i) - sent) / 1e6;
+    std::printf("the last sound heard ended %.1f ms after the signal\n", last_loud);
+    EXPECT_GT(last_loud, -300) << "nothing was heard before the signal";
+    EXPECT_LE(last_loud, kPeriod16k + kSlackMs) << "sound went on after the signal";
+  }
+}
+
+}  // namespace

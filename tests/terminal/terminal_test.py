@@ -31,10 +31,22 @@ def hexbytes(s):
     return [format(b, "02x") for b in s.encode()]
 
 
+def process_state(pid):
+    """The state letter of /proc/PID/stat (T: stopped)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return ""
+    return stat[stat.rindex(")") + 2:].split()[0]
+
+
 class Pane:
     """One tmux server of the test's own, one pane running the program."""
 
-    def __init__(self, term="xterm-256color", args=(), env=None, cols=100, rows=30, stderr_to_file=True):
+    def __init__(self, term="xterm-256color", args=(), env=None, cols=100, rows=30, stderr_to_file=True, shell=None):
+        """shell: an interactive shell with job control ("dash", "bash") that
+        the command line is typed into; else a plain sh -c."""
         self.dir = tempfile.mkdtemp(prefix="garnel-term-")
         self.sock = os.path.join(self.dir, "tmux.sock")
         self.trace = os.path.join(self.dir, "trace")
@@ -49,11 +61,18 @@ class Pane:
         # The shell in the pane notes the terminal's settings before and after.
         err = " 2> %s/err" % d if stderr_to_file else ""
         # No core file from the crash test.
-        shell = ("ulimit -c 0; stty -g > {d}/before; env -u DISPLAY {envs} {prog}{err}; echo $? > {d}/rc; "
-                 "stty -g > {d}/after; echo FIM; sleep 600").format(d=d, envs=envs, prog=prog, err=err)
+        line = ("ulimit -c 0; stty -g > {d}/before; env -u DISPLAY {envs} {prog}{err}; echo $? > {d}/rc; "
+                "stty -g > {d}/after; echo FIM; sleep 600").format(d=d, envs=envs, prog=prog, err=err)
         if "DISPLAY" in e:
-            shell = shell.replace("env -u DISPLAY", "env")
-        self.tmux("new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows), "sh", "-c", shell)
+            line = line.replace("env -u DISPLAY", "env")
+        if shell:
+            self.tmux("new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows), "env", "-i",
+                      "PATH=/usr/bin:/bin", "TERM=" + term, "HOME=" + d, "PS1=$ ", shell, "-i")
+            self.wait_for(lambda: "$" in self.screen(), 10)
+            self.tmux("send-keys", "-t", "t", "-l", line.replace("; sleep 600", ""))
+            self.keys("Enter")
+        else:
+            self.tmux("new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows), "sh", "-c", line)
         self.wait_for(lambda: "console" in self.read_trace() or os.path.exists(self.path("rc")), 20)
 
     def path(self, name):
@@ -107,8 +126,14 @@ class Pane:
         return self.wait_for(lambda: len(self.lines("keys")) >= n, limit)
 
     def exit_code(self, limit=10.0):
-        self.wait_for(lambda: os.path.exists(self.path("after")), limit)
+        # The shell creates the file before stty has written to it.
+        self.wait_for(lambda: self.read("after"), limit)
         return int(self.read("rc") or -1)
+
+    def tty(self):
+        """The pane's terminal settings as stty -g gives them."""
+        return subprocess.run(["stty", "-F", self.flag("pane_tty"), "-g"], check=True, capture_output=True,
+                              text=True).stdout
 
     def program_pid(self):
         """The program: the process below the pane's shell named tavrim18."""
@@ -259,12 +284,74 @@ class TerminalTest(unittest.TestCase):
         self.assert_terminal_as_before(p)
 
     def test_terminal_restored_after_a_signal(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGSEGV):
             with self.subTest(signal=sig.name):
                 p = self.pane()
                 os.kill(p.program_pid(), sig)
                 self.assertEqual(p.exit_code(), 128 + sig)
                 self.assert_terminal_as_before(p)
+                if sig in (signal.SIGTERM, signal.SIGINT):
+                    # An orderly end: the sound cut and the exit hooks run.
+                    self.assertIn("exit %d" % (128 + sig), p.lines("exit"))
+
+    def test_a_stop_from_outside_gives_the_terminal_back_until_continued(self):
+        for shell in ("dash", "bash"):
+            with self.subTest(shell=shell):
+                p = self.pane(shell=shell)
+                p.keys("Enter")
+                self.assertTrue(p.wait_said("Novo valor inteiro"))
+                p.keys("4", "2")
+                self.assertTrue(p.wait_for(lambda: "42" in p.screen()), p.screen())
+                pid = p.program_pid()
+                os.kill(pid, signal.SIGTSTP)
+                self.assertTrue(p.wait_for(lambda: process_state(pid) == "T"))
+                # The shell goes on with its line while the program is
+                # stopped: what it found is the terminal as before the program.
+                self.assertTrue(p.wait_for(lambda: os.path.exists(p.path("after"))), p.screen())
+                self.assertEqual(p.read("before"), p.read("after"))
+                self.assertEqual(p.flag("alternate_on"), "0")
+                self.assertEqual(p.flag("cursor_flag"), "1")
+                # Continued in the background it leaves the terminal alone
+                # and stops again until it is brought back.
+                os.kill(pid, signal.SIGCONT)
+                self.assertTrue(p.wait_for(lambda: process_state(pid) == "T"))
+                if shell == "dash":  # bash's line editing has the terminal now
+                    self.assertEqual(p.tty(), p.read("before"))
+                self.assertEqual(p.flag("alternate_on"), "0")
+                p.keys("fg", "Enter")
+                self.assertTrue(p.wait_for(lambda: p.flag("alternate_on") == "1"))
+                self.assertTrue(p.wait_for(lambda: "42" in p.screen().splitlines()[0]), p.screen())
+                p.keys("Enter")
+                self.assertTrue(p.wait_said("Ok"))
+                p.keys("C-\\")
+                self.assertTrue(p.wait_for(lambda: p.flag("alternate_on") == "0"))
+                if shell == "dash":
+                    self.assertTrue(p.wait_for(lambda: p.tty() == p.read("before")))
+
+    def test_a_stop_no_shell_could_continue_leaves_the_program_running(self):
+        # A process group no shell holds is not stopped by the system: the
+        # program takes the terminal back at once.
+        p = self.pane()
+        os.kill(p.program_pid(), signal.SIGTSTP)
+        p.keys("C-k")
+        self.assertTrue(p.wait_said("Coluna 1"))
+        self.assertEqual(p.flag("alternate_on"), "1")
+        p.keys("C-\\")
+        self.assertEqual(p.exit_code(), 255)
+        self.assert_terminal_as_before(p)
+
+    def test_a_terminal_it_cannot_draw_is_told_at_once(self):
+        # Written and said, and the shell is back at once: the voice goes on
+        # by itself.
+        for term in ("nao-existe", "", "dumb"):
+            with self.subTest(term=term):
+                start = time.time()
+                p = Pane(term=term)  # back when the program has ended
+                self.panes.append(p)
+                self.assertEqual(p.exit_code(), 1)
+                self.assertLess(time.time() - start, 2.0)
+                self.assertIn("terminal", p.read("err"))
+                self.assertEqual(len(p.lines("say")), 1, p.read_trace())
 
     def test_a_start_up_failure_is_shown_said_and_ends_with_1(self):
         p = Pane(env={"GARNEL_DATA_ROOT": "/nao-existe"})

@@ -112,18 +112,18 @@ TEST_F(Engines, WhatEspeakIsGiven) {
   }
 }
 
-TEST_F(Engines, AKeyWaitingKeepsTheTextUnsaidWhileStopOnKeyIsOn) {
+TEST_F(Engines, AKeyWaitingKeepsTheTextUnsaidWhileAKeyStopsPlaying) {
   ASSERT_TRUE(gnsapi::EngineOpen(0, 0, 0, 4, ""));
   for (bool stop_on_key : {true, false}) {
     lines_.clear();
-    gnwav::StopOnKey = stop_on_key;
+    gnwav::SetPlayback({.stop_on_key = stop_on_key});
     gncrt::QueueKey('a');
     gnsapi::EngineSpeak("um texto");
     EXPECT_EQ(Lines({"engine"}).size(), stop_on_key ? 0u : 1u) << stop_on_key;
     gncrt::ClearKeys();
     gnsapi::EngineStop();
   }
-  gnwav::StopOnKey = true;
+  gnwav::SetPlayback({});
 }
 
 TEST_F(Engines, BusyWithFlagOneIgnoresTheSoundStillPlaying) {
@@ -181,13 +181,13 @@ TEST_F(Engines, TheSessionsSpeechFlagsDoNotBendTheVoice) {
   size_t plain = BytesWritten();
   uint32_t rate = Events(CaptureEvent::Write)[0].format.rate;
   platform::headless::ClearCapture();
-  gnwav::FastRate = gnwav::CutSpeech = true;
+  gnwav::SetPlayback({.fast_rate = true, .cut_speech = true});
   gnsapi::EngineSpeak("Um dois.");
   WaitQuiet();
   EXPECT_NEAR(static_cast<double>(BytesWritten()), static_cast<double>(plain), plain * 0.01);
   EXPECT_EQ(Events(CaptureEvent::Write)[0].format.rate, rate);
   EXPECT_EQ(Events(CaptureEvent::Write)[0].format.bits, 16);
-  EXPECT_TRUE(gnwav::FastRate && gnwav::CutSpeech);
+  EXPECT_TRUE(gnwav::Playing().fast_rate && gnwav::Playing().cut_speech);
 }
 
 TEST_F(Engines, AKeyCutsTheVoiceAtOnceAndStaysQueued) {

@@ -120,11 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Synth, Edge, ::testing::Values("falso", "br1"), [](cons
 
 TEST_P(Edge, FastAndCutSpeechAreOffWhileItPlaysAndComeBackAfter) {
   ASSERT_TRUE(Open());
-  gnwav::FastRate = true;
-  gnwav::CutSpeech = true;
+  gnwav::SetPlayback({.fast_rate = true, .cut_speech = true});
   zorna::ZornaSpeak("tudo bem");
-  EXPECT_TRUE(gnwav::FastRate && gnwav::CutSpeech);
-  gnwav::FastRate = gnwav::CutSpeech = false;
+  EXPECT_TRUE(gnwav::Playing().fast_rate && gnwav::Playing().cut_speech);
+  gnwav::SetPlayback({});
   while (gnwav::WaveBusy()) platform::WaitMessage();
   for (const auto& w : Writes()) EXPECT_EQ(w.format.rate, 16000u);
   for (const auto& w : Writes()) EXPECT_EQ(w.format.bits, 16);

@@ -78,7 +78,7 @@ TEST_F(Normalize, Table) {
        "b",
        "a  bê"},
       {"a+b", "a mais bê"},
-      {"5%", "cinco  porcento "},
+      {"5%", "cinco por cento "},
       {"(sim)", "(sim)"},
       // a line break or a tab parts the words around it
       {"linha\num", "linha um"},

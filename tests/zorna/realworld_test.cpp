@@ -26,8 +26,8 @@ TEST(RealWorld, TextsAreReadSensibly) {
       {"Só R$ 1,99", "Só um real e noventa e nove centavos "},
       {"R$ 1.000.000,00 de prêmio", "um milhão de reais  de prêmio"},
       // percentages, decimals, signs, plain numbers
-      {"Subiu 12,5% no ano.", "Subiu doze vírgula cinco  porcento  no ano."},
-      {"50% de desconto", "cinqüenta  porcento  de desconto"},
+      {"Subiu 12,5% no ano.", "Subiu doze vírgula cinco por cento  no ano."},
+      {"50% de desconto", "cinqüenta por cento  de desconto"},
       {"Ele tem 1,80 m.", "Ele tem um vírgula oitenta metros ."},
       {"Temperatura de -3 graus", "Temperatura de menos três  graus"},
       {"Em 2024 foram 15.000 pessoas.", "Em dois mil e vinte e quatro  foram quinze mil   pessoas."},

@@ -47,6 +47,29 @@ TEST(Tools, EachStageIsPrinted) {
   EXPECT_EQ(dash.stdout_text, "menos cinco \n");
 }
 
+// A file is read a part at a time, a sentence at a time printed: what the
+// stages print of it is what they print of the same words given on the
+// command line, a character cut between two reads (the ã across the first
+// 64 KiB) included, the words given first and the files after them.
+TEST(Tools, AFileIsReadAsTheTextIsMade) {
+  std::string dir = testsupport::TempDir("tools-file");
+  std::string text;
+  for (int i = 0; i < 13107; ++i) text += i % 7 == 6 ? "casa. " : "casa ";
+  text.resize(65535, ' ');
+  text += "ãe. Fim do texto.";
+  testsupport::WriteFile(dir + "/a.txt", text);
+  testsupport::WriteFile(dir + "/b.txt", "Outro arquivo.");
+  for (const char* stage : {"normalize", "transcribe", "pho"}) {
+    SCOPED_TRACE(stage);
+    testsupport::Run from_file = Garnel({stage, "Primeiro.", "-f", dir + "/a.txt", "-f", dir + "/b.txt"});
+    testsupport::Run from_words = Garnel({stage, "Primeiro.", text, "Outro arquivo."});
+    EXPECT_EQ(from_file.exit_code, 0) << from_file.stderr_text;
+    EXPECT_EQ(from_file.stdout_text, from_words.stdout_text);
+    EXPECT_NE(from_file.stdout_text.find("ãe"), std::string::npos);
+  }
+  EXPECT_EQ(Garnel({"pho", "-f", dir + "/nao-existe.txt"}).exit_code, 1);
+}
+
 struct Measure {
   double seconds = 0, rms = 0;
   int pauses = 0;  // silent stretches of 100 ms or more inside the speech

@@ -343,27 +343,21 @@ class EspeakLive final : public SampleVoice {
   void SetPitch(int pitch) override { Parameter(1, pitch); }
 
   bool Speak(const std::string& utf8) override {
-    uint64_t gen;
     {
       std::lock_guard<std::mutex> lock(mu_);
-      gen = generation_;
       // Posted before the worker can see the text: its end must never
       // reach the main thread ahead of its start.
-      Post(kTextStarted, gen);
-      // Headless runs synthesize here, before the virtual clock moves on.
-      if (!Headless()) {
-        StartWorkerLocked();
-        jobs_.push_back({utf8, gen});
-      }
+      Post(kTextStarted, generation_);
+      // Headless runs make it on the main thread, as its samples are taken.
+      if (!Headless()) StartWorkerLocked();
+      jobs_.push_back({utf8, 0, generation_});
     }
-    if (Headless())
-      Synthesize(utf8, gen);
-    else
-      cv_.notify_all();
+    cv_.notify_all();
     return true;
   }
 
   bool TakeSamples(std::vector<int16_t>* out, uint32_t* rate) override {
+    if (Headless()) MakeWhileEmpty();
     std::lock_guard<std::mutex> lock(mu_);
     posted_ = false;
     if (samples_.empty()) return false;
@@ -398,8 +392,57 @@ class EspeakLive final : public SampleVoice {
  private:
   struct Job {
     std::string text;
+    size_t done = 0;  // bytes of it already synthesized
     uint64_t gen;
   };
+
+  // A long text is synthesized a sentence at a time (at most kPieceBytes,
+  // cut at a blank), so that its first sound never waits for the rest.
+  static constexpr size_t kPieceBytes = 1000;
+  static size_t PieceEnd(const std::string& t, size_t from) {
+    const size_t limit = std::min(t.size(), from + kPieceBytes);
+    for (size_t i = from + 1; i < limit; ++i)
+      if ((t[i - 1] == '.' || t[i - 1] == '!' || t[i - 1] == '?') && static_cast<unsigned char>(t[i]) <= 32) return i;
+    if (limit == t.size()) return limit;
+    for (size_t i = limit; i > from + 1; --i)
+      if (static_cast<unsigned char>(t[i - 1]) <= 32) return i - 1;
+    // No blank at all: cut before a character, never inside one.
+    size_t i = limit;
+    while (i > from + 1 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
+    return i;
+  }
+
+  // The next piece of the first job, synthesized on this thread; its end,
+  // when it was the last piece, told. False when there was none.
+  bool MakeNextPiece() {
+    std::string piece;
+    uint64_t gen;
+    bool last;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (jobs_.empty()) return false;
+      Job& j = jobs_.front();
+      size_t end = PieceEnd(j.text, j.done);
+      piece = j.text.substr(j.done, end - j.done);
+      j.done = end;
+      gen = j.gen;
+      last = end >= j.text.size();
+      if (last) jobs_.pop_front();
+    }
+    Synthesize(piece, gen, last);
+    return true;
+  }
+
+  // Headless: pieces are made until there are samples to take.
+  void MakeWhileEmpty() {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (!samples_.empty() || jobs_.empty()) return;
+      }
+      MakeNextPiece();
+    }
+  }
 
   static EspeakLive* self;
 
@@ -454,7 +497,7 @@ class EspeakLive final : public SampleVoice {
 #endif
 
   // On the worker, or on the main thread in headless runs.
-  void Synthesize(const std::string& text, uint64_t gen) {
+  void Synthesize(const std::string& text, uint64_t gen, bool last) {
     {
       std::lock_guard<std::mutex> lock(mu_);
       running_ = gen;
@@ -471,7 +514,7 @@ class EspeakLive final : public SampleVoice {
 #endif
     std::lock_guard<std::mutex> lock(mu_);
     running_ = 0;
-    if (gen == generation_) Post(kTextDone, gen);
+    if (last && gen == generation_) Post(kTextDone, gen);
   }
 
   void StartWorkerLocked() {
@@ -485,10 +528,8 @@ class EspeakLive final : public SampleVoice {
     for (;;) {
       cv_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
       if (quit_) return;
-      Job job = std::move(jobs_.front());
-      jobs_.pop_front();
       lock.unlock();
-      Synthesize(job.text, job.gen);
+      MakeNextPiece();
       lock.lock();
     }
   }

@@ -43,8 +43,10 @@ class RealSource final : public Backend {
  public:
   bool Start(const Options& opts, std::string* error) override {
     main_thread_ = std::this_thread::get_id();
-    if (!opts.want_window) return true;
+    // SIGINT and SIGTERM are the core's (stop_signals.cpp), with a window or
+    // without: SDL would turn them into a quit event nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!opts.want_window) return true;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "1");
     // The window's own framebuffer: a renderer would make SDL create the
     // window a second time.
@@ -99,9 +101,10 @@ class RealSource final : public Backend {
     SDL_PushEvent(&e);
   }
 
-  // The end of the program: the last sound is heard to its end.
+  // The end of the program: the last sound is heard to its end, unless a
+  // stop signal ends it, which cuts it.
   void Stop() override {
-    if (SDL_WasInit(SDL_INIT_AUDIO)) sdl::ShutdownWaveOut();
+    if (SDL_WasInit(SDL_INIT_AUDIO) && StopSignal() == 0) sdl::ShutdownWaveOut();
   }
 
  private:

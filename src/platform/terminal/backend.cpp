@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,42 @@ void OnResume(int) {
   WakeMain();
 }
 
+void CatchStop();
+
+// A stop from outside (kill -TSTP): the terminal is given back as it was
+// before the program stops, so the shell finds it usable; SIGCONT takes it
+// again (OnResume). A program no shell can continue (an orphaned process
+// group) is not stopped by the system: it takes the terminal back at once.
+void OnStop(int) {
+  int saved_errno = errno;
+  if (restore.active) {
+    ssize_t ignored = ::write(kOut, restore.text, restore.size);
+    (void)ignored;
+    tcsetattr(kIn, TCSADRAIN, &restore.saved);
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, nullptr);
+  raise(SIGTSTP);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stopped here until SIGCONT
+  CatchStop();
+  resumed = 1;
+  WakeMain();
+  errno = saved_errno;
+}
+
+void CatchStop() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
 bool RawMode() {
   struct termios raw = restore.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
@@ -163,6 +200,7 @@ class TerminalSource final : public Backend {
     sigaction(SIGWINCH, &sa, nullptr);
     sa.sa_handler = OnResume;
     sigaction(SIGCONT, &sa, nullptr);
+    CatchStop();
     std::atexit(PutBack);
 
     if (!RawMode()) {
@@ -186,6 +224,8 @@ class TerminalSource final : public Backend {
   void Poll() override {
     if (resumed) {
       resumed = 0;
+      // A program continued in the background stops again here (SIGTTOU)
+      // until it is brought to the foreground.
       RawMode();
       std::string enter = terminal::Cap("smcup") + terminal::Cap("smkx");
       ssize_t ignored = ::write(kOut, enter.data(), enter.size());
