@@ -40,15 +40,17 @@ deb="$work/tavrim18_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "o pacote não foi feito: $(ls "$work")"
 home_left=$(find "$tree/debian/.debhelper/generated" -path '*/home/*' 2>/dev/null | head -3 || true)
 [ -z "$home_left" ] || fail "a construção escreveu na pasta pessoal: $home_left"
+depends=$(dpkg-deb -f "$deb" Depends) recommends=$(dpkg-deb -f "$deb" Recommends)
 # Every library the programs open at first use, by the package that has it here.
 for so in $(grep -rhoE 'SharedLibrary [a-z_]+\("[^"]+"\)' "$src/src/platform" | sed -E 's/.*\("([^"]+)"\)/\1/' | sort -u); do
   pkg=$(dpkg -S "/$(basename "$so")" 2>/dev/null | grep -v -- '-dev' | head -1 | cut -d: -f1 || true)
   [ -z "$pkg" ] && pkg=$(dpkg -S "$so" 2>/dev/null | head -1 | cut -d: -f1 || true)
   [ -n "$pkg" ] || fail "nenhum pacote tem $so"
-  dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -qE "^ *$pkg( |$)" || fail "Depends não tem $pkg ($so)"
+  tr ',' '\n' <<<"$depends" | grep -qE "^ *$pkg( |$)" || fail "Depends não tem $pkg ($so)"
 done
-dpkg-deb -f "$deb" Recommends | grep -qw mbrola-br1 || fail "Recommends não tem mbrola-br1"
-dpkg-deb -c "$deb" | grep -q '/usr/share/doc/tavrim18/copyright$' || fail "o pacote não tem o arquivo de copyright"
+grep -qw mbrola-br1 <<<"$recommends" || fail "Recommends não tem mbrola-br1"
+dpkg-deb -c "$deb" > "$work/contents.txt"
+grep -q '/usr/share/doc/tavrim18/copyright$' "$work/contents.txt" || fail "o pacote não tem o arquivo de copyright"
 
 # A fresh root, made once.
 cache="$build/debootstrap"
