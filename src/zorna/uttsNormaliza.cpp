@@ -206,7 +206,7 @@ enum class Numbers { kWords, kDigits };
 // In digits from a million up with their thousands points, which the other
 // voice reads as one number; beyond what it reads, in words.
 std::string NumberText(uint64_t v, Numbers n) {
-  if (n == Numbers::kWords || v > 2147483647u) return CardinalWords(v);
+  if (n == Numbers::kWords || v >= kCardinalLimit) return CardinalWords(v);
   std::string d = std::to_string(v);
   if (v >= 1000000)
     for (size_t at = d.size() - 3; at > 0; at = at > 3 ? at - 3 : 0) d.insert(at, ".");

@@ -353,6 +353,31 @@ TEST_F(ReviewTest, AKeyStopsARangeBetweenWordsAndIsTheNextCommand) {
             (std::vector<std::string>{"say \"um\"", "say \"dois\"", "say \"1 41\""}));
 }
 
+// Reading a line word by word says the marks the punctuation level says:
+// all, only those inside a sentence, none.
+TEST_F(ReviewTest, ReadingALineFollowsThePunctuationLevel) {
+  gnwin::StartSession(3, "");
+  FillScreen({"Sim, fim. Ok"});
+  const std::vector<std::string> said[3] = {
+      {},
+      {"clip _44.wav"},
+      {"clip _44.wav", "clip _46.wav"},
+  };
+  for (int level = 0; level <= 2; ++level) {
+    gnwin::Speech().punctuation = level;
+    gncrt::GotoXY(1, 1);
+    fieldtest::NewTrace();
+    fieldtest::Schedule({"key Space", "wait 10000", "key Esc"});
+    gnreview::ScreenReview();
+    std::vector<std::string> marks;
+    for (const std::string& l : fieldtest::Only(fieldtest::NewTrace(), {"clip"}))
+      if (l == "clip _44.wav" || l == "clip _46.wav") marks.push_back(l);
+    EXPECT_EQ(marks, said[level]) << "level " << level;
+  }
+  gnwin::Speech().punctuation = 2;
+  gnwin::EndSession();
+}
+
 // Every command from every position: the position stays on the screen
 // (1-25, 1-81) and the screen is never changed.
 TEST_F(ReviewTest, EveryKeyFromEveryPositionStaysOnTheScreen) {
