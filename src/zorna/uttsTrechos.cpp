@@ -21,9 +21,7 @@ bool Letter(char c) {
 
 // text[i - 1] closes a run of end marks and text[i] is a blank: the
 // sentence ends there unless the marks are an abbreviation's full stop,
-// which the normaliser steps over, the point of an initial or of the first
-// word of a key of several (S. Paulo, V. Exa., p. ex.), or the letters of
-// an ordinal (1o. 2as.).
+// which the normaliser steps over, or the letters of an ordinal (1o. 2as.).
 bool SentenceEndsAt(const std::string& text, size_t from, size_t i) {
   size_t m = i;
   while (m > from && EndMark(text[m - 1])) --m;
@@ -32,12 +30,7 @@ bool SentenceEndsAt(const std::string& text, size_t from, size_t i) {
   while (w > from && (Letter(text[w - 1]) || text[w - 1] == '-')) --w;
   if (w == m) return true;
   if (w > 0 && Digit(text[w - 1])) return false;
-  if (m - w == 1) return false;
-  // The last word of such a key: "Exa." after "V. ".
-  if (w >= from + 3 && text[w - 1] == ' ' && text[w - 2] == '.' && Letter(text[w - 3]) &&
-      (w == from + 3 || !Letter(text[w - 4])))
-    return false;
-  return !(i - m == 1 && text[m] == '.' && text[i] == ' ' && !LookupAbbreviation(text.substr(w, m - w)).empty());
+  return !(i - m == 1 && AbbreviationPointAt(text, m));
 }
 
 }  // namespace
