@@ -268,6 +268,14 @@ bool TooMuch(const Child& c) {
   return static_cast<double>(c.read_bytes / 2) > allowed;
 }
 
+// What is wrong with the whole sound of a child that ended well: none
+// where lines asked for some, or half a sample at its end.
+std::string SoundProblem(const Child& c) {
+  if (c.read_bytes == 0 && c.asked_ms > 0) return "o mbrola terminou sem dar som";
+  if (c.read_bytes % 2 != 0) return "o mbrola deu meia amostra no fim do som";
+  return "";
+}
+
 void Pump(Child* c) {
   WriteInput(c);
   ReadOutput(c);
@@ -384,7 +392,7 @@ bool Probe() {
     }
   }
   std::string why;
-  if (!Reap(&c, &why)) {
+  if (!Reap(&c, &why) || !(why = SoundProblem(c)).empty()) {
     CloseFds(&c);
     SetError(kErrChild, why);
     return false;
@@ -608,6 +616,7 @@ int read_MBR(short* buffer, int wanted) {
       if (avail > 0) return Give(&c, buffer, avail);
       std::string why;
       bool ok = Reap(&c, &why);
+      if (ok && !(why = SoundProblem(c)).empty()) ok = false;
       CloseFds(&c);
       s.active.pop_front();
       if (!ok) {
