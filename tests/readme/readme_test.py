@@ -37,6 +37,7 @@ EXCEPTIONS = {
     r"bash scripts/fuzz\.sh.*": "builds with clang and fuzzes for minutes",
     r"GARNEL_MONKEY_KEYS=\d+ build-sanitize/.*": "needs the sanitizer build and runs for minutes",
     r"build/bin/tavrim18 --terminal": "draws in a terminal: needs one",
+    r"build/bin/garnel braille .*": "needs a BRLTTY with a display (tests/brltty/ starts one of its own)",
     r"arecord .*": "records from a microphone: needs a sound card",
 }
 

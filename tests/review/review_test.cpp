@@ -149,10 +149,11 @@ TEST_P(WithVoiceEngine, SpeaksOneTextPerLine) {
   EXPECT_EQ(engine, want);
 }
 
+// The engine is given the screen's text as everyday text is read: 25 °C
+// in words, the blanks after it as they are.
 std::vector<std::string> RestOfScreen(const std::string& first_line) {
   std::vector<std::string> t = {first_line, Pad("quatro cinco seis sete"), Pad("fim: |campo| e mais"),
-                                Pad("| A\xC7\xC3O | 25 \xB0"
-                                    "C")};
+                                "| A\xC7\xC3O | 25 graus Celsius" + std::string(66, ' ')};
   for (int r = 5; r <= 25; ++r) t.push_back(Pad(""));
   return t;
 }
