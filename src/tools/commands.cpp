@@ -175,6 +175,13 @@ int Say(const std::vector<std::string>& args) {
       }
     }
     gnwin::SpeakText(platform::Utf8ToCp1252(text));
+    // No sound where sound was asked is a failure, told as a failed open is.
+    gnwin::WaitUntilQuiet();
+    if (st.engine_open && !gnsapi::LastFailure().empty()) {
+      std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
+      gnwin::EndSession();
+      platform::Exit(1);
+    }
   }, speed);
 }
 
