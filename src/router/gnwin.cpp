@@ -265,9 +265,11 @@ void SpeakText(const std::string& given) {
         gnsapi::EngineSpeak(text);
       } else {
         for (size_t pos = 0, end; pos < text.size() || pos == 0; pos = end) {
+          // A text too long for one part begins with its first sentence alone.
+          const size_t part = text.size() <= kEnginePart ? text.size() : pos == 0 ? 1 : kEnginePart;
           end = pos;
           do end = SentenceEnd(text, end);
-          while (end < text.size() && end - pos < kEnginePart);
+          while (end < text.size() && end - pos < part);
           gnsapi::EngineSpeak(zorna::ReadEverydayText(text.substr(pos, end - pos), zorna::Numbers::kWords));
           if (end >= text.size() || gncrt::KeyPressed()) break;
         }
