@@ -275,6 +275,19 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.exit_code(), 255)
         self.assert_terminal_as_before(p)
 
+    def test_ctrl_z_undoes_and_does_not_stop_the_program(self):
+        p = self.pane()
+        p.keys("Enter")
+        self.assertTrue(p.wait_said("Novo valor inteiro"))
+        p.keys("4", "2", "Enter")
+        self.assertTrue(p.wait_said("Ok"))
+        p.keys("z")
+        self.assertTrue(p.wait_said("Tavrim limpa"))
+        p.keys("C-z")
+        self.assertTrue(p.wait_said("Desfeito: grade limpa"), p.read_trace())
+        p.raw("\x1bOQ")  # F2
+        self.assertTrue(p.wait_said("Tavrim 1, linha 1, coluna 1, 42"), p.read_trace())
+
     def test_telephone_tones_and_control_codes(self):
         p = self.pane()
         p.raw("\x1d\x1e\x1f")
