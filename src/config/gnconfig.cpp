@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -162,7 +163,7 @@ int32_t PunctuationLevel() {
 EngineSettings ReadEngineSettings() {
   EngineSettings e;
   e.use_engine = ConfigYesNo("TRADUTOR", "SAPI");
-  if (!e.use_engine) return e;
+  // Read all the same: garnel say -e opens an engine whatever SAPI says.
   // The value read so far counts, whatever follows it.
   auto number = [](const char* key) {
     const std::string text = ConfigValue("SERVFALA", key);
@@ -170,7 +171,12 @@ EngineSettings ReadEngineSettings() {
     if (!text.empty()) Warn("SERVFALA", key, text, platform::NumberProblem(Whole(text), v, INT32_MIN, INT32_MAX, v));
     return v;
   };
-  e.voice = number("VOZ");
+  std::string voice = platform::Trim(ConfigValue("SERVFALA", "VOZ"));
+  for (char& c : voice) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c == U'ó'_cp) c = U'Ó'_cp;
+  }
+  e.voice = voice == "PROPRIA" || voice == "PRÓPRIA"_cp ? kOwnVoice : number("VOZ");
   e.speed = number("VELOCIDADE");
   e.pitch = number("TOM");
   e.type = number("TIPOSAPI");

@@ -143,7 +143,10 @@ void SaveGrids() {
     platform::FileLock lock(path + ".lock");
     bool failed = false;
     ok = lock.Held();
-    if (ok) TakeSavedGrids(path, &failed);
+    if (ok) {
+      platform::RemoveLeftTemporaries(path);
+      TakeSavedGrids(path, &failed);
+    }
     ok = ok && !failed && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
   }
   if (ok) std::memset(grid.changed, 0, sizeof grid.changed);
