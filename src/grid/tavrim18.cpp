@@ -532,10 +532,10 @@ void StartUp() {
   std::memset(grid.changed, 0, sizeof grid.changed);
   gncrt::ShowOnBraille(CellOnBraille);
   Say("Tavrim 18");
-  grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
+  grid.saving = gnconfig::ConfigYesNo({"TAVRIM18", "GUARDARGRADES"});
   if (grid.saving) RestoreGrids();
   grid.notation = ReadNotation();
-  grid.view = gnconfig::ConfigYesNo("TAVRIM18", "MOSTRARGRADE");
+  grid.view = gnconfig::ConfigYesNo({"TAVRIM18", "MOSTRARGRADE"});
   if (grid.view) DrawGridView(grid, grid.status);
 }
 
