@@ -40,7 +40,6 @@ Video& TheVideo() {
   return v;
 }
 
-
 bool FirstIsS(const std::string& v, bool either_case) {
   return !v.empty() && (v[0] == 'S' || (either_case && v[0] == 's'));
 }
@@ -157,8 +156,7 @@ VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   std::string mode = platform::PlainSetting(kMode);
   s.braille_mode = mode.empty() ? 0 : static_cast<unsigned char>(mode[0]) & 3;
   if (!mode.empty() && (mode.size() > 1 || mode[0] < '0' || mode[0] > '2'))
-    warn(kMode, mode,
-         "não é 0, 1 nem 2; usado o modo "_cp + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
+    warn(kMode, mode, "não é 0, 1 nem 2; usado o modo "_cp + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
   // A yes/no: yes unless it begins with N.
   constexpr platform::PlainKey kLine{"BRAILLE", "LINHA"};
   std::string line = platform::PlainSetting(kLine);

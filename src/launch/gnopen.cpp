@@ -105,8 +105,9 @@ Target ResolveTarget(const std::string& text, const std::string& cwd,
 
 void OpenTarget(const std::string& text) {
   if (text.empty()) return;
-  Target target = ResolveTarget(text, platform::CurrentDirectory(),
-                                [](const std::string& type) { return gnconfig::ExpandedSetting({"GARNEL", "PROG.*"}, type); });
+  Target target = ResolveTarget(text, platform::CurrentDirectory(), [](const std::string& type) {
+    return gnconfig::ExpandedSetting({"GARNEL", "PROG.*"}, type);
+  });
   gnwin::WaitUntilQuiet();
   std::string line = "open " + platform::TraceString(target.program);
   if (!target.argument.empty()) line += " " + platform::TraceString(target.argument);
