@@ -3,7 +3,7 @@
 # copies to the user's configuration), man pages, a desktop entry, an icon.
 include(GNUInstallDirs)
 set(GARNEL_INSTALL_FOLDERS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/garnel ${CMAKE_INSTALL_MANDIR}/man1
-    ${CMAKE_INSTALL_MANDIR}/en/man1 ${CMAKE_INSTALL_DATADIR}/applications
+    ${CMAKE_INSTALL_MANDIR}/pt_BR/man1 ${CMAKE_INSTALL_DATADIR}/applications
     ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # Before anything is written: the folders this install is about to create
 # go into the build's list, so that uninstalling removes those and no
@@ -41,12 +41,15 @@ install(CODE "
 ")
 install(TARGETS tavrim18 garnel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${GARNEL_DATA_ROOT}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/garnel
-        PATTERN ".voicebuild-stamp" EXCLUDE)
+        PATTERN ".voicebuild-stamp" EXCLUDE PATTERN ".voicebuild-data" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/data/GARNEL.INI DESTINATION ${CMAKE_INSTALL_DATADIR}/garnel)
+# The Portuguese pages in the pt_BR folder, where man-db reads them as such
+# (in the locale-neutral man1 a run without LANG would cache them without
+# their accents); the English ones in man1, for every other language.
 install(FILES ${CMAKE_SOURCE_DIR}/man/tavrim18.1 ${CMAKE_SOURCE_DIR}/man/garnel.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/pt_BR/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/man/en/tavrim18.1 ${CMAKE_SOURCE_DIR}/man/en/garnel.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/en/man1)
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/tavrim18.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/tavrim18.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

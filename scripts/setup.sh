@@ -34,9 +34,10 @@ PKGS=(build-essential cmake pkg-config git
       libespeak-ng-dev espeak-ng libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
       libsoxr-dev libncurses-dev libbrlapi-dev xdg-utils xdg-user-dirs)
 # The test suite: its libraries, a word list, an X server and its tools,
-# the terminal and sound servers the tests start.
+# the terminal and sound servers the tests start, and what builds the
+# Debian package and the fresh Debian root it is installed into.
 TEST_PKGS=(libgtest-dev libgmock-dev libbenchmark-dev wbrazilian python3 pulseaudio pulseaudio-utils
-           xvfb xdotool x11-xkb-utils x11-apps libx11-dev tmux brltty)
+           xvfb xdotool x11-xkb-utils x11-apps libx11-dev tmux brltty debhelper debootstrap)
 # The fuzz targets: clang and its libFuzzer and sanitizer run-times.
 FUZZ_PKGS=(clang libclang-rt-14-dev)
 OPTIONAL=(mbrola mbrola-br1)

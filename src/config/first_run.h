@@ -5,12 +5,10 @@
 namespace gnconfig {
 
 // When no GARNEL.INI is found and the data root holds the installed
-// default, writes it into the system directory with its c:\kelbor\ paths
-// pointing at the data root, as the set-up script does. Answers the file
-// written, or empty when nothing was done.
+// default, copies it into the system directory as it is, as the set-up
+// script does: its c:\kelbor\ paths then lead to the data root of
+// whichever program reads them, so one file serves every copy of the
+// programs. Answers the file written, or empty when nothing was done.
 std::string CreateDefaultConfig();
-
-// The default file's text with its setting lines pointed at root.
-std::string PointAtDataRoot(const std::string& ini, const std::string& root);
 
 }  // namespace gnconfig

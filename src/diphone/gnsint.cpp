@@ -37,6 +37,7 @@ enum class Stress { Before, Stressed, After };
 struct State {
   std::string database = "DIFONES2";
   std::string missing;  // what the last start could not open
+  std::string missing_key;
   int32_t cut = 400;
   int32_t keep = 0;
   int32_t word_pause = 100;
@@ -74,6 +75,7 @@ std::string ReadDirectory(platform::PlainKey key) {
   std::string dir = gnwin::LocalPath(gnwin::FolderSetting(key));
   if (!platform::IsDirectory(dir)) {
     TheSynth().missing = gnwin::LocalPath(gnwin::WithSlash(dir));  // a folder ends in '/'
+    TheSynth().missing_key = platform::KeyName(*key.row);
     return "";
   }
   return gnwin::LocalPath(gnwin::WithSlash(dir));
@@ -81,7 +83,10 @@ std::string ReadDirectory(platform::PlainKey key) {
 
 // Notes what could not be opened; true when it can.
 bool Opens(bool ok, const std::string& path) {
-  if (!ok) TheSynth().missing = path;
+  if (!ok) {
+    TheSynth().missing = path;
+    TheSynth().missing_key.clear();
+  }
   return ok;
 }
 
@@ -403,6 +408,7 @@ int StartSynthesizer() {
   CloseSynthesizer();
   State& s = TheSynth();
   s.missing.clear();
+  s.missing_key.clear();
   s.letters_dir = ReadDirectory({"TRADUTOR", "DIRLETRAS"});
   if (s.letters_dir.empty()) return 1;
   s.diphone_dir = ReadDirectory({"TRADUTOR", "DIRDIFONES"});
@@ -425,6 +431,7 @@ int StartSynthesizer() {
 }
 
 const std::string& MissingPath() { return TheSynth().missing; }
+const std::string& MissingKey() { return TheSynth().missing_key; }
 
 void CloseSynthesizer() {
   State& s = TheSynth();

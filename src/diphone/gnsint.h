@@ -22,6 +22,8 @@ void SetSynthesisParams(int32_t cut, int32_t keep, int32_t word_pause);
 void SpeakPhonemes(const std::string& phonemes, int punctuation);
 // The folder (ending in '/') or file the last failed start could not open.
 const std::string& MissingPath();
+// The GARNEL.INI key that named it, when it is a folder of one (else empty).
+const std::string& MissingKey();
 // The database name set last (for the start-up failure message).
 const std::string& VoiceDatabase();
 

@@ -1,5 +1,7 @@
 #include "launch/gnopen.h"
 
+#include <string_view>
+
 #include "config/gnconfig.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
@@ -63,7 +65,38 @@ std::string DocumentPath(const std::string& t, const std::string& cwd) {
   return !p.empty() && p[0] == '/' ? p : "./" + p;
 }
 
+// Signs that wrap a name; the first five open a pair.
+constexpr std::string_view kOpeners = "\"(<[{";
+constexpr std::string_view kClosers = "\")>]}";
+constexpr std::string_view kWrapping = "\"(*-.<=>[_{";
+
+bool FromTheRoot(std::string_view t) { return !t.empty() && (t[0] == '/' || t[0] == '\\' || HasDrive(std::string(t))); }
+
 }  // namespace
+
+std::string WordToOpen(const std::string& word) {
+  size_t b = word.find_first_not_of(kWrapping);
+  if (b == std::string::npos) return "";
+  // The signs before a root belong to a relative name: only quotes and
+  // brackets wrap it. The dots of ./ and ../ are kept the same way.
+  if (FromTheRoot(std::string_view(word).substr(b)))
+    while (b > 0 && kOpeners.find(word[b - 1]) == std::string_view::npos) --b;
+  int open[5] = {};
+  for (size_t i = 0; i < b; ++i)
+    if (size_t k = kOpeners.find(word[i]); k != std::string_view::npos) ++open[k];
+  size_t e = word.size();
+  while (e > b) {
+    char c = word[e - 1];
+    size_t k = kClosers.find(c);
+    if (k != std::string_view::npos && k > 0 && open[k] > 0) {
+      --open[k];  // the closing one of a bracket taken before
+    } else if (kWrapping.find(c) == std::string_view::npos) {
+      break;
+    }
+    --e;
+  }
+  return word.substr(b, e - b);
+}
 
 Target ResolveTarget(const std::string& text, const std::string& cwd,
                      const std::function<std::string(const std::string&)>& program_for) {
@@ -117,8 +150,10 @@ void OpenTarget(const std::string& text) {
   bool started = target.document           ? launcher.OpenDocument(target.program, &error)
                  : target.argument.empty() ? launcher.Run(target.program, {}, &error)
                                            : launcher.Run(target.program, {target.argument}, &error);
-  if (!started)
+  if (!started) {
     platform::TraceLine("open failed " + platform::TraceString(target.program) + " " + platform::TraceString(error));
+    gnwin::SpeakText("Não foi possível abrir "_cp + text.substr(0, kMaxText));
+  }
   gnwin::WaitUntilQuiet();
 }
 

@@ -7,8 +7,16 @@
 
 namespace gnopen {
 
-// Nothing is said when it fails; the trace notes it.
+// A program or document that cannot be started is said ("Não foi possível
+// abrir" and the text) and noted in the trace.
 void OpenTarget(const std::string& text);
+
+// The name a word of typed text gives, without the signs that usually wrap
+// it ("(*-.<=>[_{ before, the same and the closing brackets of the opening
+// ones taken after). A word naming a relative path stays relative: signs
+// before a / or \ or a drive, other than opening quotes and brackets, are
+// part of the name (-/x.exe, ._/etc/x.txt). Empty when nothing is left.
+std::string WordToOpen(const std::string& word);
 
 // What a text opens, decided before anything runs.
 struct Target {

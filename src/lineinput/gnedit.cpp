@@ -347,13 +347,7 @@ void OpenWord(Field& f, uint8_t) {
   int32_t l = f.cursor, r = f.cursor;
   while (l > 1 && f.text[static_cast<size_t>(l - 2)] != ' ') --l;
   while (r <= f.max_length && f.text[static_cast<size_t>(r - 1)] != ' ') ++r;
-  std::string word = f.text.substr(static_cast<size_t>(l - 1), static_cast<size_t>(r - l));
-  static const char* kWrapping = "\"(*-.<=>[_{";
-  size_t b = word.find_first_not_of(kWrapping);
-  // The dots of ./ and ../ belong to the name: ../x.exe is no /x.exe.
-  if (b != std::string::npos && (word[b] == '/' || word[b] == '\\'))
-    while (b > 0 && word[b - 1] == '.') --b;
-  word = b == std::string::npos ? "" : word.substr(b, word.find_last_not_of(kWrapping) - b + 1);
+  std::string word = gnopen::WordToOpen(f.text.substr(static_cast<size_t>(l - 1), static_cast<size_t>(r - l)));
   if (word.empty())
     gnwin::ErrorBuzz();
   else

@@ -27,7 +27,13 @@ bool IsOption(const std::string& word) {
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
-std::string VersionLine(const std::string& name) { return name + " " GARNEL_VERSION; }
+std::string VersionLine(const std::string& name) {
+  return name + " " GARNEL_VERSION
+                "\nCopyright (C) 2026-2027 Equipe do Tavrim 18\n"
+                "Licença GPLv3+: GNU GPL versão 3 ou posterior <https://gnu.org/licenses/gpl.html>.\n"
+                "Este é um programa livre: você pode mudá-lo e redistribuí-lo.\n"
+                "NÃO HÁ GARANTIA, na máxima extensão permitida em lei.";
+}
 
 namespace {
 

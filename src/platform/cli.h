@@ -22,7 +22,8 @@ bool IsOption(const std::string& word);
 // --help or -h.
 bool IsHelp(const std::string& word);
 
-// "NAME VERSION" as --version prints it.
+// What --version prints: "NAME VERSION", the copyright line and the
+// licence, in the way of GNU programs.
 std::string VersionLine(const std::string& name);
 
 // The options of one program or subcommand. --opt=value and --opt value,

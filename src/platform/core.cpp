@@ -7,6 +7,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -263,15 +264,26 @@ void Exit(int code) {
 std::string DataRoot() {
   const char* env = std::getenv("GARNEL_DATA_ROOT");
   if (env && *env) return env;
-  // bin/ and share/garnel/ sit side by side in a build tree and in an
-  // installation alike, wherever either was put.
+  // The data root sits at the same place from bin/ in a build tree and in
+  // an installation, wherever either was put or moved.
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    std::filesystem::path root = exe.parent_path().parent_path() / "share" / "garnel";
-    if (std::filesystem::is_directory(root, ec)) return root.string();
-  }
-  return GARNEL_DATA_ROOT;
+  // Without /proc (a bare chroot): the usual place of an installed program.
+  std::filesystem::path bin = ec ? std::filesystem::path("/usr/bin") : exe.parent_path();
+  std::filesystem::path installed = (bin / GARNEL_DATA_FROM_BIN).lexically_normal();
+  std::filesystem::path built = (bin / ".." / "share" / "garnel").lexically_normal();
+  if (!std::filesystem::is_directory(installed, ec) && std::filesystem::is_directory(built, ec)) return built.string();
+  return installed.string();
+}
+
+std::string DataSourcesNote(const std::string& root) { return root + "/som/.voicebuild-data"; }
+
+std::string DataRootSources() {
+  std::ifstream in(DataSourcesNote(DataRoot()));
+  std::string dir;
+  if (!std::getline(in, dir) || dir.empty()) return "";
+  std::error_code ec;
+  return std::filesystem::is_directory(dir, ec) ? dir : "";
 }
 
 }  // namespace platform

@@ -119,6 +119,27 @@ int ControlCharForKey(uint32_t vk, uint32_t mods) {
   return -1;
 }
 
+int ControlCharForSymbol(char32_t sym, bool shift) {
+  switch (sym) {
+    case '[':
+      return 27;
+    case '\\':
+      return 28;
+    case ']':
+      return 29;
+    case '^':
+      return 30;
+    case '_':
+      return 31;
+    case '6':
+      return shift ? 30 : -1;
+    case '-':
+      return shift ? 31 : -1;
+    default:
+      return -1;
+  }
+}
+
 bool IsSystemKey(uint32_t vk, uint32_t mods) { return ((mods & ModAlt) && !(mods & ModCtrl)) || vk == VK_F10; }
 
 void PostKeyDown(uint32_t vk, int ch, uint32_t mods) {

@@ -57,6 +57,11 @@ uint32_t VkForChar(unsigned char c, bool* shift);
 // The character message Windows would make for a key down: -1 for none.
 // Control characters come from Enter, Backspace, Esc, Tab and Ctrl+letter.
 int ControlCharForKey(uint32_t vk, uint32_t mods);
+// With Ctrl, the keys of [ \ ] ^ _ give 27 28 29 30 31, whichever key of
+// the layout carries them: sym is the character of the key without Shift
+// (^ and _ are Shift+6 and Shift+- where they have no key of their own).
+// -1 for any other.
+int ControlCharForSymbol(char32_t sym, bool shift);
 
 // Alt without Ctrl, or F10: the key comes as a system key.
 bool IsSystemKey(uint32_t vk, uint32_t mods);

@@ -120,8 +120,15 @@ void SetExitHandler(std::function<void(int)> handler);
 
 // The data root of the installation: where the built-in default
 // directories point. GARNEL_DATA_ROOT in the environment overrides it;
-// else share/garnel beside the program's bin/ folder; else the build's.
+// else share/garnel beside the program's bin/ folder (found from
+// /proc/self/exe), whether the program is installed or in its build tree.
 std::string DataRoot();
+// The file in which the voice builder notes, in a data root it filled, the
+// folder of hand-written data it read (a build tree's; not installed).
+std::string DataSourcesNote(const std::string& root);
+// That folder for DataRoot(), when the note names one that exists; else
+// empty (an installed copy, whose data is not made again where it is).
+std::string DataRootSources();
 
 }  // namespace platform
 

@@ -11,6 +11,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -111,14 +112,21 @@ std::string Escaped(const std::string& s) {
 
 std::string RegistryFile() { return SystemDirectory() + "garnel.reg"; }
 
+std::string InstalledRegistryFile() { return Utf8ToCp1252(DataRoot()) + "/garnel.reg"; }
+
 bool ReadRegistryString(RegistryRoot root, const std::string& path, std::string* out) {
+  return ReadRegistryStringFrom(RegistryFile(), root, path, out) ||
+         ReadRegistryStringFrom(InstalledRegistryFile(), root, path, out);
+}
+
+bool ReadRegistryStringFrom(const std::string& file, RegistryRoot root, const std::string& path, std::string* out) {
   size_t last = path.rfind('\\');
   if (last == std::string::npos) return false;
   RegistryRoot given = root;
   std::string want_key = KeyOf(path.substr(0, last), &given);
   if (given != root) return false;
   std::string want_name = path.substr(last + 1);
-  std::string text = FileText(RegistryFile());
+  std::string text = FileText(file);
   if (text.empty()) return false;
   const bool utf8 = IsValidUtf8(text);
   auto inside = [&](const std::string& s) { return utf8 ? Utf8ToCp1252(s) : s; };
@@ -181,8 +189,8 @@ bool ReadRegistryString(RegistryRoot root, const std::string& path, std::string*
   return true;
 }
 
-bool WriteRegistryString(RegistryRoot root, const std::string& key, const std::string& name, const std::string& value) {
-  std::string file = RegistryFile();
+bool WriteRegistryString(RegistryRoot root, const std::string& key, const std::string& name, const std::string& value,
+                         const std::string& file) {
   std::string text = FileText(file);
   if (text.empty()) text = "Windows Registry Editor Version 5.00\n";
   if (text.back() != '\n') text += '\n';
@@ -191,7 +199,7 @@ bool WriteRegistryString(RegistryRoot root, const std::string& key, const std::s
   text += "\n[" + RootName(root) + "\\" + Cp1252ToUtf8(k) + "]\n";
   text += (name.empty() ? std::string("@") : "\"" + Escaped(Cp1252ToUtf8(name)) + "\"") + "=\"" +
           Escaped(Cp1252ToUtf8(value)) + "\"\n";
-  std::string dir = SystemPath(SystemDirectory());
+  std::string dir = SystemPath(file.substr(0, file.rfind('/') + 1));
   for (size_t at = 1; (at = dir.find('/', at)) != std::string::npos; ++at) ::mkdir(dir.substr(0, at).c_str(), 0755);
   std::string tmp = file + ".novo";
   {

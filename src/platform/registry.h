@@ -13,18 +13,26 @@ namespace platform {
 
 enum class RegistryRoot { kLocalMachine, kCurrentUser };
 
-// SystemDirectory() + "garnel.reg".
+// The user's own: SystemDirectory() + "garnel.reg".
 std::string RegistryFile();
+// The one installed with the programs, for every user: garnel.reg of the
+// data root, which the voice builder fills.
+std::string InstalledRegistryFile();
 
 // path: a key path and a value name joined by "\", the value name after the
 // last "\" (empty: the key's default value, "@"). Only a plain string value
 // counts (hex(2): expandable strings, dword: and hex: do not). A missing
 // file, key or value, or a path without "\", gives false and leaves *out
-// as it was.
+// as it was. The user's file is read first; a value it lacks is looked up
+// in the installed one.
 bool ReadRegistryString(RegistryRoot root, const std::string& path, std::string* out);
-// Sets a plain string value (name empty: the default value), creating the
-// file when there is none. false when it cannot be written.
-bool WriteRegistryString(RegistryRoot root, const std::string& key, const std::string& name, const std::string& value);
+// The same in one file only.
+bool ReadRegistryStringFrom(const std::string& file, RegistryRoot root, const std::string& path, std::string* out);
+// Sets a plain string value (name empty: the default value) in file (the
+// user's when not given), creating the file when there is none. false when
+// it cannot be written.
+bool WriteRegistryString(RegistryRoot root, const std::string& key, const std::string& name, const std::string& value,
+                         const std::string& file = RegistryFile());
 
 // Where the voice database NAME of MBROLA lies: among the files of the
 // Debian package mbrola-NAME (dpkg -L), else in mbrola's usual folders

@@ -225,7 +225,9 @@ void SpeakText(const std::string& given) {
   if (st.engine_open) {
     WaitUntilQuiet();
     if (!gncrt::KeyPressed()) {
-      gnsapi::EngineSpeak(text);
+      // The MBROLA-based engine reads everyday text itself; the others
+      // are given its readings.
+      gnsapi::EngineSpeak(st.engine_type == 3 ? text : zorna::ReadEverydayText(text, zorna::Numbers::kWords));
       st.engine_pending = true;
     }
     return;

@@ -1,5 +1,7 @@
 // Session start-up and end: the speed and its settings from GARNEL.INI,
 // the synthesizer, the clip directories and the voice engine.
+#include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -56,6 +58,32 @@ void SayDirectly(const std::string& text) {
   WaitUntilQuiet();
 }
 
+// A path under the home folder written from ~, as the user knows it.
+std::string FromHome(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  std::string h = home ? platform::Utf8ToCp1252(home) : "";
+  while (h.size() > 1 && h.back() == '/') h.pop_back();
+  if (h.size() > 1 && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
+  return path;
+}
+
+// How to mend what is missing, in words that work for this copy of the
+// programs: a folder the user's GARNEL.INI names is mended there; the data
+// root's own data is made again from the sources its build noted, and an
+// installed copy's is put back by installing again.
+std::vector<std::string> Remedy(const std::string& missing) {
+  const std::string root = platform::Utf8ToCp1252(platform::DataRoot());
+  bool in_root = missing == root || missing.rfind(root + "/", 0) == 0;
+  std::string key = gnsint::MissingKey();
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!in_root && !key.empty())
+    return {"Ela vem de " + key + " em " + FromHome(platform::Utf8ToCp1252(gnconfig::ConfigFile())) + ":",
+            "corrija ali o caminho, ou apague a linha para usar os dados do programa"};
+  if (!platform::DataRootSources().empty()) return {"Para fazer os dados de voz, rode: garnel voice-build"};
+  return {"Os dados de voz estão incompletos: instale o programa de novo,"_cp,
+          "ou faça-os com garnel voice-build --data PASTA (a pasta data do código-fonte)"_cp};
+}
+
 // The synthesizer cannot start: the user is told what is missing and how
 // to make it, on the screen (or standard error) and by voice, and the
 // program ends with a failure. Only a console the user sees waits for Enter.
@@ -71,8 +99,13 @@ void SayDirectly(const std::string& text) {
     lines.push_back(what);
     said += " " + what + ".";
   }
-  lines.push_back("Para fazer os dados de voz, rode: garnel voice-build");
-  said += " Para fazer os dados de voz, rode garnel voice-build.";
+  std::string spoken;
+  for (const std::string& l : Remedy(missing.empty() ? path : missing)) {
+    lines.push_back(l);
+    spoken += (spoken.empty() ? "" : " ") + l;
+  }
+  if (size_t colon = spoken.find(": garnel"); colon != std::string::npos) spoken.erase(colon, 1);
+  said += " " + spoken + ".";
   gnsint::CloseSynthesizer();
   bool shown = platform::ConsoleShown();
   for (const std::string& l : lines) {

@@ -19,6 +19,7 @@
 #include "reading/gnlenum.h"
 #include "speech/speech.h"
 #include "router/gnwin.h"
+#include "tools/braille_cmd.h"
 #include "tools/grids_cmd.h"
 #include "tools/translate_cmd.h"
 #include "tools/voicebuild.h"
@@ -264,6 +265,7 @@ const std::vector<Command>& Commands() {
        voicebuild::VoiceBuildCommand},
       {"translate", "translate [--rules PASTA] TEXTO", TranslateCommand},
       {"grids", "grids --csv N", GridsCommand},
+      {"braille", "braille [--segundos N] [TEXTO...]   (o texto na linha braille do BRLTTY)", BrailleCommand},
       {"normalize", "normalize [--data PASTA] [-f ARQUIVO] TEXTO", NormalizeCommand},
       {"transcribe", "transcribe [--data PASTA] [-f ARQUIVO] TEXTO", TranscribeCommand},
       {"pho", "pho [--data PASTA] [-f ARQUIVO] [--speed N] [--pitch N] TEXTO", PhoCommand},

@@ -313,18 +313,38 @@ bool WriteOutputs(const Options& opts, const std::vector<Job>& jobs, const std::
   return true;
 }
 
+// The data root remembers the hand-written data it was made from, so that
+// a later voice-build there needs no --data.
+void NoteSources(const Options& opts) {
+  std::error_code ec;
+  fs::path src = fs::absolute(opts.source_data, ec);
+  fs::create_directories(opts.out + "/som", ec);
+  if (!ec) std::ofstream(platform::DataSourcesNote(opts.out)) << src.lexically_normal().string() << "\n";
+}
+
+// The folder noted in root, else in the data root of this program; empty
+// when neither names one.
+std::string NotedSources(const std::string& root) {
+  std::ifstream in(platform::DataSourcesNote(root));
+  std::string dir;
+  std::error_code ec;
+  if (std::getline(in, dir) && !dir.empty() && fs::is_directory(dir, ec)) return dir;
+  return platform::DataRootSources();
+}
+
 }  // namespace
 
 Result Build(const Options& opts) {
   Result r;
   Inputs in;
   if (!ReadInputs(opts, &in, &r.message)) return r;
+  NoteSources(opts);
 
   // Quick, and apart from the stamp: the engine's data follows its files.
   std::string zorna_message;
   BuildZornaData(opts, &zorna_message);
   Say(opts, zorna_message);
-  Say(opts, RegisterMbrolaVoice("br1", opts.mbrola_database));
+  Say(opts, RegisterMbrolaVoice(opts.out, "br1", opts.mbrola_database));
 
   r.voice = opts.voice;
   if (r.voice.empty()) r.voice = platform::EspeakVoiceWorks("mb-br1") ? "mb-br1" : "pt-br";
@@ -375,9 +395,6 @@ Result Build(const Options& opts) {
 int VoiceBuildCommand(const std::vector<std::string>& args) {
   Options o;
   o.out = platform::DataRoot();
-#ifdef GARNEL_SOURCE_DATA
-  o.source_data = GARNEL_SOURCE_DATA;
-#endif
   static const std::string kProgram = "garnel voice-build";
   using CL = platform::CommandLine;
   CL cl(kProgram, "garnel voice-build [OPÇÕES]",
@@ -386,7 +403,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
         "garnel.reg não tem a voz br1, põe nele a base instalada pelo pacote mbrola-br1. Rápido quando os dados "
         "já estão em dia.");
   cl.Add("--out", "--saida", 'o', "PASTA", "faz os dados em PASTA, no lugar da raiz dos dados", CL::Text(&o.out))
-      .Add("--data", "--dados", 'd', "PASTA", "os dados escritos à mão (o data/ do repositório) desta pasta",
+      .Add("--data", "--dados", 'd', "PASTA", "os dados escritos à mão (o data/ do repositório) desta pasta; sem ela, os da última vez",
            CL::Text(&o.source_data))
       .Add("--force", "--forcar", 'f', "", "faz tudo de novo, mesmo o que já está em dia", CL::Flag(&o.force))
       .Add("--jobs", "--processos", 'j', "N", "quantos processos do espeak-ng trabalham juntos (1 a 256)",
@@ -404,6 +421,7 @@ int VoiceBuildCommand(const std::vector<std::string>& args) {
            CL::Text(&o.mbrola_database))
       .Add("--quiet", "--calado", 'q', "", "sem as linhas de andamento", CL::Flag(&o.quiet));
   if (int rc = cl.Read(args, nullptr); rc >= 0) return rc;
+  if (o.source_data.empty()) o.source_data = NotedSources(o.out);
   if (o.source_data.empty()) {
     return platform::BadUsage(kProgram, "diga onde estão os dados escritos à mão com --data PASTA");
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mbrola/database.h"
+
 namespace voicebuild {
 
 constexpr int kRate = 11025;
@@ -108,16 +110,16 @@ int VoiceBuildCommand(const std::vector<std::string>& args);
 // database's header lists. False (with why, in Portuguese) on failure.
 bool BuildZornaData(const Options& o, std::string* message);
 // The pairs of phoneme names of a database's diphones, and its sample rate.
-bool ReadMbrolaDiphones(const std::string& path, std::vector<std::pair<std::string, std::string>>* pairs, int* rate,
-                        std::string* error);
+using platform::mbrola::ReadMbrolaDiphones;
 // Where an installed MBROLA database of that name is; empty when none.
 std::string FindMbrolaDatabase(const std::string& name);
 
 // Writes the registry entry of the MBROLA voice name (the key of the
-// engine's database lookup) pointing at database, or at the database the
-// voice's package installed, when the registry has none. What was done, in
-// Portuguese.
-std::string RegisterMbrolaVoice(const std::string& name, const std::string& database);
+// engine's database lookup) into the data root's garnel.reg, which is
+// installed with the programs for every user, pointing at database, or at
+// the database the voice's package installed, when that file has none.
+// The user's own registry is left alone. What was done, in Portuguese.
+std::string RegisterMbrolaVoice(const std::string& root, const std::string& name, const std::string& database);
 
 // Where the builder puts things under a data root.
 std::string LettersDir(const std::string& root);

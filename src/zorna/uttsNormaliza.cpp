@@ -199,14 +199,10 @@ std::string Feminine(std::string w) {
   return w;
 }
 
-// How the readings below give their numbers: as words (the engine), or in
-// digits for a voice whose own rules read them.
-enum class Numbers { kWords, kDigits };
-
 // In digits from a million up with their thousands points, which the other
 // voice reads as one number; beyond what it reads, in words.
 std::string NumberText(uint64_t v, Numbers n) {
-  if (n == Numbers::kWords || v > 2147483647u) return CardinalWords(v);
+  if (n == Numbers::kWords || v >= kCardinalLimit) return CardinalWords(v);
   std::string d = std::to_string(v);
   if (v >= 1000000)
     for (size_t at = d.size() - 3; at > 0; at = at > 3 ? at - 3 : 0) d.insert(at, ".");
@@ -617,11 +613,12 @@ bool ReadAbbreviation(const std::string& t, size_t* pos, std::string* out) {
   return true;
 }
 
-// A number as written, for a voice that reads digits itself: the digits
+// A number as written, for a voice that reads numbers itself: the digits
 // stay; an ordinal ending becomes its sign (2a. 2ª), a percent sign and a
-// unit after it words. Only a grouped number beyond what that voice reads
-// (its number reader goes up to the trillions) becomes words here.
-void CopyNumber(const std::string& t, size_t* pos, std::string* out) {
+// unit after it words. In words, a number grouped by points is said by the
+// engine's rules too (another voice's own would drop the "e" of dois
+// milhões e trezentos mil).
+void CopyNumber(const std::string& t, size_t* pos, std::string* out, Numbers numbers) {
   const size_t start = *pos;
   uint64_t value = ScanValue(t, pos);
   std::string written = t.substr(start - 1, *pos - start);
@@ -632,11 +629,13 @@ void CopyNumber(const std::string& t, size_t* pos, std::string* out) {
     *pos += 3;
     return;
   }
-  if (grouped && value > 999999999999999u && written[0] != '0')
+  const bool ordinal_end = (c == 'o' || c == 'a') && n1 == '.' && value < 1000000 && !grouped;
+  const bool in_words = grouped && written[0] != '0' && (numbers == Numbers::kWords || value >= kCardinalLimit);
+  if (in_words)
     *out += TrimBlanks(CardinalWords(value));
   else
     *out += written;
-  if ((c == 'o' || c == 'a') && n1 == '.' && value < 1000000 && !grouped) {
+  if (ordinal_end) {
     *out += c == 'o' ? U'º'_cp : U'ª'_cp;
     *pos += 2;
     return;
@@ -737,18 +736,18 @@ std::string NormalizeText(const std::string& text) {
   return out;
 }
 
-std::string ReadEverydayText(const std::string& text) {
+std::string ReadEverydayText(const std::string& text, Numbers numbers) {
   std::string out;
   size_t pos = 1;
   const size_t n = text.size();
   while (pos <= n) {
     const char c = At(text, pos), before = At(text, pos - 1);
     const bool word_start = !Is(before, kLetter) && !IsDigit(before);
-    if (c == 'R' && At(text, pos + 1) == '$' && word_start && ReadMoney(text, &pos, &out, Numbers::kDigits)) {
+    if (c == 'R' && At(text, pos + 1) == '$' && word_start && ReadMoney(text, &pos, &out, numbers)) {
       continue;
     } else if (IsDigit(c)) {
-      if (!ReadTime(text, &pos, &out, Numbers::kDigits) && !ReadDate(text, &pos, &out, Numbers::kDigits))
-        CopyNumber(text, &pos, &out);
+      if (!ReadTime(text, &pos, &out, numbers) && !ReadDate(text, &pos, &out, numbers))
+        CopyNumber(text, &pos, &out, numbers);
     } else if ((c == 'n' || c == 'N') && word_start && (At(text, pos + 1) == U'º'_cp || At(text, pos + 1) == U'°'_cp)) {
       out += "número "_cp;
       pos += 2;

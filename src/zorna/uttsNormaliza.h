@@ -26,9 +26,12 @@ size_t AbbreviationCount();
 std::string NormalizeText(const std::string& text);
 // The same readings of everyday text for a voice that reads numbers, marks
 // and letters by its own rules: money, times, dates, units, percentages,
-// "nº", abbreviations (their point left out) and "&" become words; the
-// numbers stay in digits, the rest as written.
-std::string ReadEverydayText(const std::string& text);
+// "nº", abbreviations (their point left out) and "&" become words, the rest
+// stays as written. kDigits gives their numbers in digits, for the number
+// reader; kWords gives them in words, and numbers grouped by points too,
+// for a voice whose own number words differ.
+enum class Numbers { kWords, kDigits };
+std::string ReadEverydayText(const std::string& text, Numbers numbers = Numbers::kDigits);
 // The spoken name of one character; empty when it has none.
 std::string CharName(unsigned char code);
 

@@ -188,6 +188,11 @@ bool LoadDiphoneList(const std::string& path) {
   return true;
 }
 
+void SetDiphoneList(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  pr.diphones.clear();
+  for (const auto& [left, right] : pairs) pr.diphones.insert(LowerCp1252(left + "-" + right));
+}
+
 void FreeDiphoneList() { pr.diphones.clear(); }
 
 bool HasDiphone(const std::string& key) {

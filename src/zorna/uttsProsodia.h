@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorna {
@@ -18,6 +19,8 @@ constexpr int kDefaultBasePitch = 230;
 bool LoadProsody(const std::string& path);
 // The diphone list: one "left right" pair a line; false when unreadable.
 bool LoadDiphoneList(const std::string& path);
+// The same list given as pairs (read from the database's own header).
+void SetDiphoneList(const std::vector<std::pair<std::string, std::string>>& pairs);
 void FreeDiphoneList();
 bool HasDiphone(const std::string& key);
 size_t DiphoneCount();

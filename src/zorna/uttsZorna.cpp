@@ -7,6 +7,9 @@
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
+#include "platform/mbrola/database.h"
+#include "platform/registry.h"
 #include "platform/platform.h"
 #include "platform/wavhdr.h"
 #include "zorna/mbrola.h"
@@ -136,6 +139,22 @@ void ZornaSetFactors(double pitch_factor, double duration_factor) {
 const std::string& ZornaLastError() { return E().last_error; }
 const std::string& ZornaOpenFailure() { return E().open_failure; }
 
+namespace {
+
+// The diphone list file, or, where the voice data was made without the
+// MBROLA voice (a package built without it), the database's own header.
+bool LoadDiphones(const std::string& list, const std::string& database) {
+  if (platform::IsRegularFile(list) || !platform::IsMbrolaDatabase(database)) return LoadDiphoneList(list);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  int rate = 0;
+  std::string error;
+  if (!platform::mbrola::ReadMbrolaDiphones(database, &pairs, &rate, &error)) return false;
+  SetDiphoneList(pairs);
+  return true;
+}
+
+}  // namespace
+
 bool ZornaOpen(const std::string& database_given, const std::string& rules_given, const std::string& exceptions_given,
                const std::string& abbreviations_given, const std::string& prosody_given,
                const std::string& diphone_given) {
@@ -153,8 +172,15 @@ bool ZornaOpen(const std::string& database_given, const std::string& rules_given
   std::string prosody = or_default(prosody_given, "portug.pro");
   std::string diphones = or_default(diphone_given, "portug.dfn");
 
-  // Without a registry entry the name itself goes to MBROLA.
-  zorna::ReadRegistryString(RegistryRoot::kLocalMachine, kMbrolaDatabasesKey + database + "\\", &database);
+  // Without a registry entry (the user's or the installed one) that leads
+  // to a database, the voice's own package folder; else the name itself
+  // goes to MBROLA.
+  const std::string name = database;
+  zorna::ReadRegistryString(RegistryRoot::kLocalMachine, kMbrolaDatabasesKey + name + "\\", &database);
+  if (!platform::IsMbrolaDatabase(ZornaLocalPath(database))) {
+    std::string packaged = platform::Utf8ToCp1252(platform::FindMbrolaDatabase(name));
+    if (!packaged.empty()) database = packaged;
+  }
   if (database.empty()) database = "c:\\kelbor\\zornatts\\br4";
   const MbrolaEntries& m = Mbr();
   if (m.init_MBR(ZornaLocalPath(database).c_str()) < 0) {
@@ -176,7 +202,7 @@ bool ZornaOpen(const std::string& database_given, const std::string& rules_given
     Abandon();
     return false;
   }
-  if (!LoadProsody(ZornaLocalPath(prosody)) || !LoadDiphoneList(ZornaLocalPath(diphones))) {
+  if (!LoadProsody(ZornaLocalPath(prosody)) || !LoadDiphones(ZornaLocalPath(diphones), ZornaLocalPath(database))) {
     SetLastError("Erro no arquivo de prosódia");
     Abandon();
     return false;

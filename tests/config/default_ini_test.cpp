@@ -1,12 +1,15 @@
 // The default GARNEL.INI as scripts/install-config.sh installs it: every
-// setting reads as what it says, and its paths lead to the data root.
+// setting reads as what it says, and its paths lead to the data root of
+// the program that reads it, whichever copy that is.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/profile.h"
 #include "config/gnconfig.h"
+#include "speech/clips.h"
 #include "support/run.h"
+#include "zorna/uttsZorna.h"
 
 namespace {
 
@@ -18,29 +21,40 @@ class DefaultIni : public ::testing::Test {
     gnconfig::Config().program_directory = dir_;
   }
   void TearDown() override { gnconfig::StartConfig(); }
-  int Install(const std::string& root) {
+  int Install() {
     std::string cmd = "XDG_CONFIG_HOME='" + dir_ + "/config' bash '" + std::string(GARNEL_SOURCE_DATA) +
-                      "/../scripts/install-config.sh' '" + root + "' >/dev/null";
+                      "/../scripts/install-config.sh' >/dev/null";
     return std::system(cmd.c_str());
   }
   std::string dir_;
 };
 
-TEST_F(DefaultIni, InstalledFilePointsAtTheDataRoot) {
-  ASSERT_EQ(Install("/opt/garnel dados"), 0);
+TEST_F(DefaultIni, InstalledFileLeadsToTheDataRootOfTheProgramThatReadsIt) {
+  ASSERT_EQ(Install(), 0);
   using gnconfig::ConfigValue;
-  EXPECT_EQ(ConfigValue("GARNEL", "PGMGARNEL"), "/opt/garnel dados");
-  EXPECT_EQ(platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", "", "GARNEL.INI", 256),
-            "/opt/garnel dados/som/letras/");
-  EXPECT_EQ(platform::GetPrivateProfileString("TRADUTOR", "DIRDIFONES", "", "GARNEL.INI", 256),
-            "/opt/garnel dados/som/difones/");
-  EXPECT_EQ(ConfigValue("ZORNATTS", "DIR"), "/opt/garnel dados\\zornatts\\");
+  // As shipped: no folder of one copy of the programs written into it.
+  EXPECT_EQ(testsupport::ReadFile(dir_ + "/config/garnel/GARNEL.INI"),
+            testsupport::ReadFile(std::string(GARNEL_SOURCE_DATA) + "/GARNEL.INI"));
+  const char* old = std::getenv("GARNEL_DATA_ROOT");
+  std::string saved = old ? old : "";
+  for (std::string root : {"/opt/garnel dados", "/home/ana/.local/share/garnel"}) {
+    setenv("GARNEL_DATA_ROOT", root.c_str(), 1);
+    EXPECT_EQ(gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", "", "GARNEL.INI", 256)),
+              root + "/som/letras/");
+    EXPECT_EQ(gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", "DIRDIFONES", "", "GARNEL.INI", 256)),
+              root + "/som/difones/");
+    EXPECT_EQ(zorna::ZornaLocalPath(ConfigValue("ZORNATTS", "DIR")), root + "/zornatts/");
+  }
+  if (old)
+    setenv("GARNEL_DATA_ROOT", saved.c_str(), 1);
+  else
+    unsetenv("GARNEL_DATA_ROOT");
   EXPECT_EQ(gnconfig::SessionSpeed(0), 3);
   EXPECT_FALSE(gnconfig::ReadEngineSettings().use_engine);
 }
 
 TEST_F(DefaultIni, EverySpeedHasAllItsSettingsAsNumbers) {
-  ASSERT_EQ(Install("/dados"), 0);
+  ASSERT_EQ(Install(), 0);
   for (int n = 1; n <= 5; ++n) {
     const std::string s = std::to_string(n);
     EXPECT_EQ(gnconfig::ReadSpeedSettings(n).database, "DIFONES" + s) << n;
@@ -59,7 +73,7 @@ TEST_F(DefaultIni, EverySpeedHasAllItsSettingsAsNumbers) {
 
 TEST_F(DefaultIni, AnExistingFileIsKept) {
   testsupport::WriteFile(dir_ + "/config/garnel/GARNEL.INI", "[TRADUTOR]\nVELOCIDADE=5\n");
-  ASSERT_EQ(Install("/dados"), 0);
+  ASSERT_EQ(Install(), 0);
   EXPECT_EQ(testsupport::ReadFile(dir_ + "/config/garnel/GARNEL.INI"), "[TRADUTOR]\nVELOCIDADE=5\n");
 }
 

@@ -293,6 +293,33 @@ TEST(GridExport, CsvForASpreadsheetReadByPythonAndByTheSpeechTool) {
   EXPECT_EQ(grids.stdout_text, testsupport::ReadFile(csv));
 }
 
+// With two decimal places the file keeps the whole numbers they are
+// stored as; the CSV (and garnel grids) writes them with the comma.
+TEST(GridExport, DecimalPlacesKeepTheirStorageAndExportWithTheComma) {
+  std::string home = testsupport::TempDir("grids-decimals");
+  std::string script = "clock 2024-04-21 10:20:30\nwait 3000\n" + Enter("12,50") + "key Right\nwait 1500\n" +
+                       Enter("-0,05") + "key Right\nwait 1500\n" + Enter("3") + "key e ctrl\nwait 4000\n";
+  testsupport::RunOptions o = GridRun(home + "/data", script);
+  size_t at = o.ini.find("GUARDARGRADES=S");
+  ASSERT_NE(at, std::string::npos);
+  o.ini.insert(at, "CASASDECIMAIS=2\n");
+  o.env["HOME"] = home;
+  testsupport::Run run = testsupport::RunProgram(o);
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_NE(testsupport::ReadFile(SavedFile(home + "/data")).find("\n1: 1250;-5;300;;"), std::string::npos);
+  std::string csv = testsupport::ReadFile(home + "/tavrim1-2024-04-21.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\r')), "12,50;-0,05;3,00;;;;;;;");
+
+  testsupport::RunOptions g;
+  g.program = "garnel";
+  g.args = {"grids", "--csv", "1"};
+  g.ini = o.ini;
+  g.env["XDG_DATA_HOME"] = home + "/data";
+  testsupport::Run grids = testsupport::RunProgram(g);
+  EXPECT_EQ(grids.exit_code, 0) << grids.stderr_text;
+  EXPECT_EQ(grids.stdout_text, csv);
+}
+
 TEST(GridExport, ASecondExportOnTheSameDayKeepsTheFirst) {
   std::string home = testsupport::TempDir("grids-csv2");
   testsupport::RunOptions o = GridRun(home, "clock 2024-04-21 10:20:30\nwait 3000\n" + Enter("1") +

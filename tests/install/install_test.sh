@@ -31,8 +31,8 @@ cmake --install "$build" --prefix "$usr" >/dev/null
 # Installed again over itself, as an upgrade does.
 cmake --install "$build" --prefix "$usr" >/dev/null
 for f in bin/tavrim18 bin/garnel share/garnel/GARNEL.INI share/garnel/som/letras/_97.wav \
-         share/garnel/som/difones/DIFONES3.IND share/man/man1/tavrim18.1 share/man/man1/garnel.1 \
-         share/man/en/man1/tavrim18.1 share/man/en/man1/garnel.1 share/applications/tavrim18.desktop \
+         share/garnel/som/difones/DIFONES3.IND share/man/pt_BR/man1/tavrim18.1 share/man/pt_BR/man1/garnel.1 \
+         share/man/man1/tavrim18.1 share/man/man1/garnel.1 share/applications/tavrim18.desktop \
          share/icons/hicolor/scalable/apps/tavrim18.svg man/man1/tavrim18.1; do
   [ -e "$usr/$f" ] || fail "não instalado: $f"
 done
@@ -55,11 +55,73 @@ grep -qx 'say "Tavrim 18"' trace.txt || fail "tavrim18 instalado não disse o t�
 grep -qx 'click' trace.txt || fail "tavrim18 instalado não tocou o clique"
 ini="$home/.config/garnel/GARNEL.INI"
 [ -f "$ini" ] || fail "a primeira execução não criou $ini"
-grep -qx "DIRLETRAS=$prefix/share/garnel/som/letras/" "$ini" || fail "GARNEL.INI não aponta para os dados: $(grep DIRLETRAS "$ini")"
+# As shipped: its c:\kelbor\ paths lead to whichever copy reads it.
+cmp -s "$ini" "$src/data/GARNEL.INI" || fail "GARNEL.INI da primeira execução difere do padrão"
 
-env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-  "$prefix/bin/garnel" say --headless --trace say.txt "olá, 42" 2>stderr.txt || fail "garnel say: $(cat stderr.txt)"
+installed() {  # HOME PROGRAM ARGS...: the installed program as a user runs it
+  local h=$1 p=$2; shift 2
+  env -i HOME="$h" PATH=/usr/bin:/bin LANG=C.UTF-8 "$prefix/bin/$p" "$@"
+}
+installed "$home" garnel say --headless --trace say.txt "olá, 42" 2>stderr.txt || fail "garnel say: $(cat stderr.txt)"
 grep -q '^words "quarenta e dois"' say.txt || fail "garnel say instalado não leu o número: $(cat say.txt)"
+
+for p in tavrim18 garnel; do
+  installed "$home" "$p" --version | grep -q '^Copyright (C) 20' || fail "$p --version sem a linha de copyright"
+done
+
+# No path of the build or the sources inside an installed program.
+for p in tavrim18 garnel; do
+  if strings "$prefix/bin/$p" | grep -F -e "$(cd "$build" && pwd -P)" -e "$(cd "$src" && pwd -P)" >leak.txt; then
+    fail "$p instalado guarda caminhos da construção: $(head -3 leak.txt)"
+  fi
+done
+
+# The configuration the set-up script writes for the build serves the
+# installed copy too, once the build is gone: it names no folder of either.
+home2="$work/home2"
+mkdir -p "$home2"
+HOME="$home2" XDG_CONFIG_HOME= bash "$src/scripts/install-config.sh" >/dev/null
+cmp -s "$home2/.config/garnel/GARNEL.INI" "$src/data/GARNEL.INI" || fail "install-config.sh gravou caminhos no GARNEL.INI"
+moved="$work/construcao-movida"
+mkdir -p "$moved/bin" "$moved/share"
+cp "$build/bin/garnel" "$moved/bin/" && cp -r "$build/share/garnel" "$moved/share/"
+env -i HOME="$home2" PATH=/usr/bin:/bin LANG=C.UTF-8 "$moved/bin/garnel" say --headless --trace moved.txt "7" \
+  2>stderr.txt || fail "a cópia da construção não falou com a mesma configuração: $(cat stderr.txt)"
+rm -rf "$moved"
+installed "$home2" tavrim18 --headless --script keys.txt --trace trace2.txt 2>stderr.txt \
+  || fail "tavrim18 instalado, com a configuração do script e a construção longe: $(cat stderr.txt)"
+grep -qx 'say "Tavrim 18"' trace2.txt || fail "tavrim18 instalado não falou com a configuração do script"
+
+# A configuration that names a data folder that is gone (as the set-up
+# script once wrote): the program names the folder, the key, the file and
+# the fix, and the fix works.
+home3="$work/home3"
+mkdir -p "$home3/.config/garnel"
+sed -e "s|c:\\\\kelbor|$moved/share/garnel|I" "$src/data/GARNEL.INI" > "$home3/.config/garnel/GARNEL.INI"
+grep -q "^DIRDIFONES=$moved" "$home3/.config/garnel/GARNEL.INI" || fail "o GARNEL.INI antigo não foi feito"
+if installed "$home3" garnel say --headless "7" 2>stderr.txt; then fail "garnel falou sem os dados"; fi
+for want in "Falta a pasta $moved" "Ela vem de DIRLETRAS em ~/.config/garnel/GARNEL.INI:" \
+            "corrija ali o caminho, ou apague a linha para usar os dados do programa"; do
+  grep -qF "$want" stderr.txt || fail "a mensagem não diz \"$want\": $(cat stderr.txt)"
+done
+sed -i -e '/^DIRLETRAS=/d' -e '/^DIRDIFONES=/d' "$home3/.config/garnel/GARNEL.INI"
+installed "$home3" garnel say --headless --trace fixed.txt "7" 2>stderr.txt || fail "a correção dita não bastou: $(cat stderr.txt)"
+
+# The MBROLA voice for a new user: from the registry installed with the
+# programs, and without it (a package made where MBROLA was not) from the
+# voice's own package folder.
+if command -v mbrola >/dev/null && [ -n "$(dpkg -L mbrola-br1 2>/dev/null | grep '/br1$')" ]; then
+  [ -f "$prefix/share/garnel/garnel.reg" ] || fail "garnel.reg não foi instalado com os dados"
+  for round in registro pasta-do-pacote; do
+    fresh="$work/novo-usuario-$round"
+    mkdir -p "$fresh"
+    installed "$fresh" garnel say -e zorna --headless --trace zorna.txt "olá, 42" 2>stderr.txt \
+      || fail "garnel say -e zorna de um usuário novo ($round): $(cat stderr.txt)"
+    grep -q '^image 16000 16 1 ' zorna.txt || fail "o motor Zorna não falou ($round): $(cat zorna.txt)"
+    [ ! -e "$fresh/.config/garnel/garnel.reg" ] || fail "garnel.reg gravado na configuração do usuário"
+    rm -f "$prefix/share/garnel/garnel.reg"
+  done
+fi
 
 uninstall
 [ ! -e "$work/novo" ] || fail "a desinstalação deixou: $(find "$work/novo" | head -5)"

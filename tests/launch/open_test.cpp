@@ -99,6 +99,48 @@ const OpenCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, ResolveCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// F12's word: the signs that wrap a name go, a relative name stays
+// relative, and closing brackets go with their opening ones.
+TEST(WordToOpen, Table) {
+  const std::pair<const char*, const char*> kRows[] = {
+      {"\"www.exemplo.com.br\".", "www.exemplo.com.br"},
+      {"carta.txt,", "carta.txt,"},  // not a wrapping sign
+      {"carta.txt.", "carta.txt"},
+      {"-/x.exe", "-/x.exe"},
+      {"._/etc/passwd.txt", "._/etc/passwd.txt"},
+      {"--/x.exe", "--/x.exe"},
+      {"*\\x.exe", "*\\x.exe"},
+      {"-c:\\x.exe", "-c:\\x.exe"},
+      {"=>/etc/x.txt", "=>/etc/x.txt"},
+      {"(-/x.exe)", "-/x.exe"},
+      {"(../x.exe)", "../x.exe"},
+      {"[carta.txt]", "carta.txt"},
+      {"{carta.txt}.", "carta.txt"},
+      {"<http://a.b/c>", "http://a.b/c"},
+      {"((a.txt))", "a.txt"},
+      {"(a.txt))", "a.txt)"},  // one bracket opened, one closed
+      {"a.txt)", "a.txt)"},    // a closing bracket alone stays
+      {"x(1).txt", "x(1).txt"},
+      {"./x.exe", "./x.exe"},
+      {"_../x.exe", "_../x.exe"},
+      {"\"/usr/bin/x.exe\"", "/usr/bin/x.exe"},  // quoted, a path from the root stays one
+      {"(c:\\x.exe)", "c:\\x.exe"},
+      {"\"(.-_", ""},
+      {"", ""},
+  };
+  for (const auto& [word, want] : kRows) EXPECT_EQ(gnopen::WordToOpen(word), want) << word;
+}
+
+// What F12's words run: none of them reaches the root folder.
+TEST(WordToOpen, RelativeWordsResolveBelowTheCurrentFolder) {
+  for (const char* word : {"-/x.exe", "._/etc/passwd.txt", "-c:\\x.exe", "(-/x.exe)"}) {
+    gnopen::Target t =
+        gnopen::ResolveTarget(gnopen::WordToOpen(word), "/home/ana/docs", [](const std::string&) { return ""; });
+    EXPECT_TRUE(t.program.rfind("/home/ana/docs/", 0) == 0 || t.program.rfind("./", 0) == 0)
+        << word << " -> " << t.program;
+  }
+}
+
 TEST(ResolveTarget, KeepsFirst255Characters) {
   std::string text = "www." + std::string(300, 'a');
   gnopen::Target t = gnopen::ResolveTarget(text, "/", [](const std::string&) { return std::string("b"); });

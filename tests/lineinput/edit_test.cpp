@@ -2,9 +2,12 @@
 // text it gives back and the key that ended it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console/GnCrt.h"
 #include "field.h"
 #include "platform/clipboard.h"
+#include "platform/files.h"
 #include "platform/launcher.h"
 #include "speech/speech.h"
 #include "lineinput/gnedit.h"
@@ -423,6 +426,35 @@ TEST_F(EditFieldTest, F12JustAfterAWordOpensIt) {
   std::string text = "ver carta.txt";
   gnedit::EditField(text, 1, 5, true, 40, 40);
   EXPECT_EQ(platform::Launched(), (std::vector<std::vector<std::string>>{{"./carta.txt"}}));
+}
+
+// A launcher that starts nothing, as when the program named does not exist.
+class Refusing final : public platform::Launcher {
+ public:
+  bool Run(const std::string&, const std::vector<std::string>&, std::string* error) override {
+    *error = "No such file or directory";
+    return false;
+  }
+  bool OpenDocument(const std::string&, std::string* error) override {
+    *error = "No such file or directory";
+    return false;
+  }
+};
+
+TEST_F(EditFieldTest, F12ThatCannotOpenIsHeard) {
+  Refusing refusing;
+  platform::SetLauncher(&refusing);
+  fieldtest::Schedule({"key End", "key F12", "key Enter"});
+  std::string text = "rode (../x.exe)";
+  gnedit::EditField(text, 1, 5, true, 40, 40);
+  platform::SetLauncher(nullptr);
+  std::vector<std::string> trace = fieldtest::NewTrace();
+  std::string program = "\"" + platform::CurrentDirectory() + "/../x.exe\"";
+  EXPECT_EQ(fieldtest::Only(trace, {"open"}),
+            (std::vector<std::string>{"open " + program, "open failed " + program + " \"No such file or directory\""}));
+  std::vector<std::string> says = fieldtest::Only(trace, {"say"});
+  EXPECT_NE(std::find(says.begin(), says.end(), "say \"Não foi possível abrir ../x.exe\""), says.end())
+      << testing::PrintToString(trace);
 }
 
 TEST_F(EditFieldTest, ReadLineEchoEscBlanksWhatWasTyped) {

@@ -1,15 +1,19 @@
 // Key sequences of a text terminal decoded with terminfo: each form a
 // terminal sends, modified keys, Alt as an Esc prefix, sequences that
-// arrive in pieces, a lone Esc, and sequences the program does not know.
+// arrive in pieces, a lone Esc, and sequences the program does not know;
+// and what the screen sends for the cells it draws.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/surface.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -78,7 +82,12 @@ TEST(TerminalKeys, EachFormGivesItsKey) {
       {"xterm-256color", "\x7f", {VK_BACK, 0, 8}},
       {"xterm-256color", "\x08", {VK_BACK, C, 127}},
       {"xterm-256color", "\x0b", {'K', C, 11}},
-      {"xterm-256color", "\x1c", {VK_CANCEL, C, -1}},  // the quit character: the break key
+      {"xterm-256color", "\x11", {VK_CANCEL, C, -1}},  // Ctrl+Q: the break key
+      // Ctrl+\ Ctrl+] Ctrl+^ Ctrl+_ as the window gives them.
+      {"xterm-256color", "\x1c", {VK_OEM_7, C, 28}},
+      {"xterm-256color", "\x1d", {VK_OEM_5, C, 29}},
+      {"xterm-256color", "\x1e", {VK_OEM_7, C, 30}},
+      {"xterm-256color", "\x1f", {VK_OEM_MINUS, C | S, 31}},
   };
   for (const Row& r : rows) {
     KeyDecoder d = Decoder(r.term);
@@ -150,6 +159,55 @@ TEST(TerminalKeys, PaletteColoursMapBackToTheirNumbers) {
   EXPECT_EQ(platform::terminal::PaletteIndex({68, 34, 34}), 6);
   EXPECT_EQ(platform::terminal::PaletteIndex({192, 192, 192}), 7);
   EXPECT_EQ(platform::terminal::PaletteIndex({255, 255, 255}), 15);
+}
+
+}  // namespace
+
+namespace {
+
+// What the terminal surface sends for one row of cells, in UTF-8 or in
+// Latin-1.
+std::string Drawn(const std::string& cells, bool utf8) {
+  setenv("LC_ALL", utf8 ? "C.UTF-8" : "pt_BR.ISO-8859-1", 1);
+  int fd = memfd_create("drawn", 0);
+  EXPECT_TRUE(terminal::LoadTerminfo("xterm-256color", fd));
+  terminal::SetSurfaceOutput(fd, 80, 25);
+  Surface* s = terminal::TerminalSurface();
+  s->Create({});
+  s->DrawText(0, 0, reinterpret_cast<const uint8_t*>(cells.data()), static_cast<int>(cells.size()), {255, 255, 255},
+              {0, 0, 0});
+  s->Update();
+  unsetenv("LC_ALL");
+  std::string out(1 << 16, '\0');
+  ssize_t n = pread(fd, out.data(), out.size(), 0);
+  close(fd);
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return out;
+}
+
+// Typed or pasted, a byte the code page leaves undefined reaches the
+// terminal as a visible '?', never as a C1 control (0x9D starts an OSC
+// string, 0x90 a DCS): neither raw nor in UTF-8.
+TEST(TerminalScreen, NoCellReachesTheTerminalAsAControl) {
+  const std::pair<const char*, std::string> kRows[] = {
+      {"0x81", "\x81"}, {"0x8D", "\x8D"}, {"0x8F", "\x8F"}, {"0x90", "\x90"},
+      {"0x9D", "\x9D"}, {"C0 and DEL", "\x1b\x07\x7f"},
+  };
+  for (bool utf8 : {true, false}) {
+    for (const auto& [name, bytes] : kRows) {
+      std::string out = Drawn("a" + bytes + "b", utf8);
+      std::string shown = "a" + std::string(bytes.size(), '?') + "b";
+      EXPECT_NE(out.find(shown), std::string::npos) << name << (utf8 ? " in UTF-8" : " in Latin-1");
+      for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        bool c1_raw = !utf8 && c >= 0x80 && c < 0xA0;
+        bool c1_utf8 = utf8 && c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0;
+        EXPECT_FALSE(c1_raw || c1_utf8) << name << " sent a C1 control at " << i;
+      }
+    }
+  }
+  // The code page's own letters in that range still show as themselves.
+  EXPECT_NE(Drawn("\x80\x9C", true).find("€œ"), std::string::npos);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ import tempfile
 EXCEPTIONS = {
     r"(GARNEL_SEM_MBROLA=1 )?bash scripts/setup\.sh.*": "installs Debian packages as root",
     r"apt-get install .*": "installs Debian packages as root",
+    r"apt install \.\./tavrim18_.*\.deb": "installs the Debian package as root (tests/package does it in a fresh root)",
+    r"dpkg-buildpackage -us -uc -b": "builds the whole package outside the build tree (tests/package does it)",
     r"bash scripts/run\.sh.*": "installs packages as root and opens the window (needs a display)",
     r"bash scripts/test\.sh": "runs this whole suite, this test included",
     r"GARNEL_SANITIZE=1 bash scripts/test\.sh": "builds and runs the whole suite again, under the sanitizers",
@@ -37,6 +39,7 @@ EXCEPTIONS = {
     r"bash scripts/fuzz\.sh.*": "builds with clang and fuzzes for minutes",
     r"GARNEL_MONKEY_KEYS=\d+ build-sanitize/.*": "needs the sanitizer build and runs for minutes",
     r"build/bin/tavrim18 --terminal": "draws in a terminal: needs one",
+    r"build/bin/garnel braille .*": "needs a BRLTTY with a display (tests/brltty/ starts one of its own)",
     r"arecord .*": "records from a microphone: needs a sound card",
 }
 

@@ -391,6 +391,32 @@ TEST_F(RealWindowTest, OpensAtTheComputedSizeAndKeysReachTheQueue) {
   EXPECT_EQ(Trace().back(), "exit 255");
 }
 
+// Ctrl with \ ] [ and Shift+6, Shift+- gives the control codes; Ctrl+\ in
+// the line input plays the line as telephone keys.
+TEST_F(RealWindowTest, ControlCodesAndTelephoneTones) {
+  Launch("");
+  Keys({"ctrl+backslash", "ctrl+bracketright", "ctrl+bracketleft", "ctrl+shift+6", "ctrl+shift+minus"});
+  std::vector<std::string> want = {"keys 28", "keys 29", "keys 27", "keys 30", "keys 31"};
+  EXPECT_TRUE(
+      WaitTrace([&](const std::vector<std::string>& t) { return Kind(t, "keys").size() >= want.size() + skip_; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(QueuedKeys(), want);
+  Keys({"Return"});
+  ASSERT_TRUE(WaitTrace([](const std::vector<std::string>& t) {
+    return std::find(t.begin(), t.end(), "say \"Novo valor inteiro\"") != t.end();
+  }));
+  Keys({"4", "0", "ctrl+backslash"});
+  auto tones = [](const std::vector<std::string>& t) {
+    std::vector<std::string> out;
+    for (const std::string& l : Kind(t, "clip"))
+      if (l.find("dtmf_") != std::string::npos) out.push_back(l);
+    return out;
+  };
+  EXPECT_TRUE(WaitTrace([&](const std::vector<std::string>& t) { return tones(t).size() >= 2; }))
+      << testsupport::ReadFile(trace_);
+  EXPECT_EQ(tones(Trace()), (std::vector<std::string>{"clip dtmf_4.wav", "clip dtmf_0.wav"}));
+}
+
 // On a Brazilian keyboard AltGr types plain characters, dead keys compose,
 // and digits with Ctrl give nothing (as on Windows).
 TEST_F(RealWindowTest, BrazilianKeyboard) {

@@ -149,10 +149,11 @@ TEST_P(WithVoiceEngine, SpeaksOneTextPerLine) {
   EXPECT_EQ(engine, want);
 }
 
+// The engine is given the screen's text as everyday text is read: 25 °C
+// in words, the blanks after it as they are.
 std::vector<std::string> RestOfScreen(const std::string& first_line) {
   std::vector<std::string> t = {first_line, Pad("quatro cinco seis sete"), Pad("fim: |campo| e mais"),
-                                Pad("| A\xC7\xC3O | 25 \xB0"
-                                    "C")};
+                                "| A\xC7\xC3O | 25 graus Celsius" + std::string(66, ' ')};
   for (int r = 5; r <= 25; ++r) t.push_back(Pad(""));
   return t;
 }
@@ -351,6 +352,31 @@ TEST_F(ReviewTest, AKeyStopsARangeBetweenWordsAndIsTheNextCommand) {
   // TT leaves the position at the end of the line where it stopped.
   EXPECT_EQ(fieldtest::Only(fieldtest::NewTrace(), {"say", "click"}),
             (std::vector<std::string>{"say \"um\"", "say \"dois\"", "say \"1 41\""}));
+}
+
+// Reading a line word by word says the marks the punctuation level says:
+// all, only those inside a sentence, none.
+TEST_F(ReviewTest, ReadingALineFollowsThePunctuationLevel) {
+  gnwin::StartSession(3, "");
+  FillScreen({"Sim, fim. Ok"});
+  const std::vector<std::string> said[3] = {
+      {},
+      {"clip _44.wav"},
+      {"clip _44.wav", "clip _46.wav"},
+  };
+  for (int level = 0; level <= 2; ++level) {
+    gnwin::Speech().punctuation = level;
+    gncrt::GotoXY(1, 1);
+    fieldtest::NewTrace();
+    fieldtest::Schedule({"key Space", "wait 10000", "key Esc"});
+    gnreview::ScreenReview();
+    std::vector<std::string> marks;
+    for (const std::string& l : fieldtest::Only(fieldtest::NewTrace(), {"clip"}))
+      if (l == "clip _44.wav" || l == "clip _46.wav") marks.push_back(l);
+    EXPECT_EQ(marks, said[level]) << "level " << level;
+  }
+  gnwin::Speech().punctuation = 2;
+  gnwin::EndSession();
 }
 
 // Every command from every position: the position stays on the screen

@@ -50,7 +50,10 @@ TEST_P(StartupFailure, IsWrittenSpokenAndEndsTheProgram) {
   ASSERT_GE(screen.size(), 4u);
   EXPECT_EQ(screen[0], "screen 1 \"Erro de inicialização: 1\"");
   EXPECT_EQ(screen[2], "screen 3 \"Falta a pasta " + missing + "\"");
-  EXPECT_EQ(screen[3], "screen 4 \"Para fazer os dados de voz, rode: garnel voice-build\"");
+  // A data root no build filled: made again from the sources, or installed again.
+  ASSERT_GE(screen.size(), 5u);
+  EXPECT_EQ(screen[3], "screen 4 \"Os dados de voz estão incompletos: instale o programa de novo,\"");
+  EXPECT_EQ(screen[4], "screen 5 \"ou faça-os com garnel voice-build --data PASTA (a pasta data do código-fonte)\"");
 
   // The speech tool has no console: standard error, at once, non-zero.
   for (std::string command : {"say", "time", "date"}) {

@@ -265,11 +265,27 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.exit_code(), 0)
         self.assert_terminal_as_before(p)
 
-    def test_terminal_restored_after_ctrl_pause(self):
+    def test_terminal_restored_after_the_break_key(self):
+        # Ctrl+Q is the break key here; the terminal's quit character is not.
         p = self.pane()
-        p.keys("C-\\")
+        p.keys("C-\\", "C-k")
+        self.assertTrue(p.wait_said("Coluna 1"))
+        self.assertIn("keys 28", p.read_trace())
+        p.keys("C-q")
         self.assertEqual(p.exit_code(), 255)
         self.assert_terminal_as_before(p)
+
+    def test_telephone_tones_and_control_codes(self):
+        p = self.pane()
+        p.raw("\x1d\x1e\x1f")
+        self.assertTrue(p.wait_keys(3))
+        self.assertEqual(p.lines("keys"), ["keys 29", "keys 30", "keys 31"])
+        p.keys("Enter")
+        self.assertTrue(p.wait_said("Novo valor inteiro"))
+        p.keys("4", "2", "C-\\")
+        tones = lambda: [l for l in p.lines("clip") if "dtmf_" in l]
+        self.assertTrue(p.wait_for(lambda: len(tones()) >= 2), p.read_trace())
+        self.assertEqual(tones(), ["clip dtmf_4.wav", "clip dtmf_2.wav"])
 
     def test_the_linux_console_is_wiped_on_the_way_out(self):
         # It has no screen of its own to leave: the picture must not stay.
@@ -278,7 +294,7 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(p.wait_said("Novo valor inteiro"))
         p.keys("4", "2")
         self.assertTrue(p.wait_for(lambda: "42" in p.screen()))
-        p.keys("C-\\")
+        p.keys("C-q")
         self.assertEqual(p.exit_code(), 255)
         self.assertNotIn("42", p.screen())
         self.assert_terminal_as_before(p)
@@ -323,7 +339,7 @@ class TerminalTest(unittest.TestCase):
                 self.assertTrue(p.wait_for(lambda: "42" in p.screen().splitlines()[0]), p.screen())
                 p.keys("Enter")
                 self.assertTrue(p.wait_said("Ok"))
-                p.keys("C-\\")
+                p.keys("C-q")
                 self.assertTrue(p.wait_for(lambda: p.flag("alternate_on") == "0"))
                 if shell == "dash":
                     self.assertTrue(p.wait_for(lambda: p.tty() == p.read("before")))
@@ -336,7 +352,7 @@ class TerminalTest(unittest.TestCase):
         p.keys("C-k")
         self.assertTrue(p.wait_said("Coluna 1"))
         self.assertEqual(p.flag("alternate_on"), "1")
-        p.keys("C-\\")
+        p.keys("C-q")
         self.assertEqual(p.exit_code(), 255)
         self.assert_terminal_as_before(p)
 
@@ -371,7 +387,7 @@ class TerminalTest(unittest.TestCase):
         p.keys("C-k")
         self.assertTrue(p.wait_said("Coluna 1"))
         self.assertNotIn("som", p.screen())
-        p.keys("C-\\")
+        p.keys("C-q")
         self.assertEqual(p.exit_code(), 255)
         self.assertIn("o som", p.screen())
         self.assert_terminal_as_before(p)

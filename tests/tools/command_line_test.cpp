@@ -66,7 +66,7 @@ struct Subcommand {
 const std::vector<Subcommand> kSubcommands = {
     {"say", "--trace"},       {"numwords", ""},          {"time", "--script"}, {"date", "--trace"},
     {"voice-build", "--out"}, {"translate", "--rules"},  {"grids", "--csv"},   {"voices", ""},
-    {"normalize", "--dados"}, {"transcribe", "--dados"}, {"pho", "--dados"},
+    {"normalize", "--dados"}, {"transcribe", "--dados"}, {"pho", "--dados"},  {"braille", "--segundos"},
 };
 
 std::vector<Line> Lines() {
@@ -98,6 +98,7 @@ std::vector<Line> Lines() {
       {{"garnel", "voice-build", "--jobs=0"}, 2, "", "garnel voice-build: --jobs precisa de um n\xc3\xbamero"},
       {{"garnel", "voice-build", "-fj"}, 2, "", Missing("garnel voice-build", "-j")},
       {{"garnel", "voice-build", "-fqx"}, 2, "", Unknown("garnel voice-build", "-x")},
+      {{"garnel", "braille", "--segundos=dez"}, 2, "", "garnel braille: --segundos espera um n\xc3\xbamero"},
       {{"tavrim18", "--window=sim"}, 2, "", "tavrim18: a op\xc3\xa7\xc3\xa3o --window n\xc3\xa3o aceita valor\n"},
       {{"tavrim18", "--", "--help"}, 2, "", "tavrim18: argumento a mais: --help\n"},
   };

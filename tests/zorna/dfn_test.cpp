@@ -8,6 +8,7 @@
 #include "support/run.h"
 #include "tools/voicebuild.h"
 #include "zorna/uttsProsodia.h"
+#include "zorna_fixture.h"
 
 namespace zornatest {
 namespace {
@@ -82,6 +83,24 @@ TEST(DiphoneHeader, TheBuilderWritesTheEngineDataOfBr1) {
   o.mbrola_database = "/nao/existe/br1";
   EXPECT_FALSE(voicebuild::BuildZornaData(o, &message));
   EXPECT_NE(message.find("/nao/existe/br1"), std::string::npos) << message;
+}
+
+// Voice data made without the MBROLA voice has no list file: the engine
+// reads the diphones from the database it opens.
+class ListFromTheDatabase : public Engine {};
+
+TEST_F(ListFromTheDatabase, WhenTheListFileIsMissing) {
+  std::string db = Put("voz.db", Database({{"_", "a"}, {"a", "_"}, {"a", "b"}}, 16000));
+  std::filesystem::remove(data_ + "portug.dfn");
+  ASSERT_TRUE(Open(db)) << zorna::ZornaOpenFailure() << zorna::ZornaLastError();
+  EXPECT_EQ(zorna::DiphoneCount(), 3u);
+  EXPECT_TRUE(zorna::HasDiphone("a-b"));
+  EXPECT_FALSE(zorna::HasDiphone("b-a"));
+  // A list file that is there is what counts.
+  testsupport::WriteFile(data_ + "portug.dfn", "_\ta\n");
+  zorna::ResetZorna();
+  ASSERT_TRUE(Open(db));
+  EXPECT_EQ(zorna::DiphoneCount(), 1u);
 }
 
 }  // namespace

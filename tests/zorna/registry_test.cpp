@@ -1,7 +1,11 @@
 // The registry file: which values count, and what a failure leaves alone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/cp1252.h"
+#include "platform/files.h"
+#include "platform/registry.h"
 #include "tools/voicebuild.h"
 #include "zorna/minireg.h"
 #include "zorna_fixture.h"
@@ -11,6 +15,24 @@ using platform::RegistryRoot;
 
 class RegFile : public zornatest::Engine {
  protected:
+  // The installed registry is the one of a data root of the test's own.
+  void SetUp() override {
+    zornatest::Engine::SetUp();
+    const char* old = std::getenv("GARNEL_DATA_ROOT");
+    had_root_ = old != nullptr;
+    if (old) old_root_ = old;
+    root_ = dir_ + "/share/garnel";
+    setenv("GARNEL_DATA_ROOT", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_root_)
+      setenv("GARNEL_DATA_ROOT", old_root_.c_str(), 1);
+    else
+      unsetenv("GARNEL_DATA_ROOT");
+    zornatest::Engine::TearDown();
+  }
+  std::string root_, old_root_;
+  bool had_root_ = false;
   // The value at path, or "(nada)" when the read fails.
   std::string Read(const std::string& path, RegistryRoot root = RegistryRoot::kLocalMachine) {
     std::string out = "(nada)";
@@ -82,16 +104,34 @@ TEST_F(RegFile, WritesWhatItReadsBack) {
   EXPECT_EQ(Read("SOFTWARE\\TCTS\\Mbrola\\databases\\br3\\"), "/b");
 }
 
-TEST_F(RegFile, TheVoiceBuilderAddsTheVoiceOnlyWhenTheRegistryLacksIt) {
+TEST_F(RegFile, AValueTheUsersFileLacksIsReadFromTheInstalledOne) {
+  const std::string head = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\br1]\n";
   const std::string key = "SOFTWARE\\TCTS\\Mbrola\\databases\\br1\\";
+  testsupport::WriteFile(root_ + "/garnel.reg", head + "@=\"/instalado\"\n");
+  EXPECT_EQ(Read(key), "/instalado") << "no file of the user's";
+  Registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\br3]\n@=\"/br3\"\n");
+  EXPECT_EQ(Read(key), "/instalado") << "the user's file lacks the value";
+  Registry(head + "@=\"/do-usuario\"\n");
+  EXPECT_EQ(Read(key), "/do-usuario") << "the user's own comes first";
+}
+
+TEST_F(RegFile, TheVoiceBuilderAddsTheVoiceToTheDataRootOnlyWhenItLacksIt) {
+  const std::string key = "SOFTWARE\\TCTS\\Mbrola\\databases\\br1\\";
+  auto installed = [&] {
+    std::string out = "(nada)";
+    platform::ReadRegistryStringFrom(root_ + "/garnel.reg", RegistryRoot::kLocalMachine, key, &out);
+    return out;
+  };
   // Not a database: nothing is written.
-  voicebuild::RegisterMbrolaVoice("br1", Put("texto", "nada"));
-  EXPECT_EQ(Read(key), "(nada)");
-  voicebuild::RegisterMbrolaVoice("br1", db_);
-  EXPECT_EQ(Read(key), db_);
-  // An entry of the user's own stays.
+  voicebuild::RegisterMbrolaVoice(root_, "br1", Put("texto", "nada"));
+  EXPECT_EQ(installed(), "(nada)");
+  voicebuild::RegisterMbrolaVoice(root_, "br1", db_);
+  EXPECT_EQ(installed(), db_);
   std::string other = Put("outra.db", zornatest::FakeDatabase());
-  voicebuild::RegisterMbrolaVoice("br1", other);
+  voicebuild::RegisterMbrolaVoice(root_, "br1", other);
+  EXPECT_EQ(installed(), db_);
+  // The user's registry is never written: every user reads the data root's.
+  EXPECT_FALSE(platform::IsRegularFile(dir_ + "/config/garnel/garnel.reg"));
   EXPECT_EQ(Read(key), db_);
 }
 

@@ -26,7 +26,7 @@ platform::CommandLine Line(platform::Options* opts) {
         "palavra, caractere e campo; na revisão, F2 diz as cores, F3 e Ctrl+F3 vão à próxima e à anterior "
         "mudança de cor, F4 procura sem maiúsculas nem acentos e F7 soletra pelo nome fonético. Ctrl+N diz de novo "
         "o último texto falado (na grade, na digitação e na revisão).\n"
-        "Para sair: Alt+F4, na janela e no terminal; ou Ctrl+Pause (Ctrl+Break).");
+        "Para sair: Alt+F4, na janela e no terminal; ou Ctrl+Pause (Ctrl+Break) na janela e Ctrl+Q no terminal.");
   cl.Add("--window", "--janela", 0, "", "só a janela (precisa de uma tela gráfica)", show(platform::Display::Window))
       .Add("--terminal", "", 0, "",
            "a tela desenhada no terminal onde o programa roda (sem nenhum dos dois: a janela quando há tela "

@@ -137,14 +137,19 @@ bool Translate(brlapi_keyCode_t code, BrailleKeyKind* kind, intptr_t* arg) {
 class BrlapiDisplay final : public BrailleDisplay {
  public:
   bool Open() {
+    gone_ = false;
     BRL(brlapi_setExceptionHandler)(IgnoreException);
     // The connection settings as BrlAPI reads them: BRLAPI_HOST, BRLAPI_AUTH.
     fd_ = BRL(brlapi_openConnection)(nullptr, nullptr);
     if (fd_ < 0) return false;
     // Programs the user launches must not hold the display after we end.
     ::fcntl(fd_, F_SETFD, ::fcntl(fd_, F_GETFD) | FD_CLOEXEC);
-    int taken = InTerminal() ? BRL(brlapi_enterTtyMode)(BRLAPI_TTY_DEFAULT, nullptr)
-                             : BRL(brlapi_enterTtyModeWithPath)(nullptr, 0, nullptr);
+    // The terminal's own tty as BrlAPI finds it (WINDOWID, CONTROLVT, the
+    // process's virtual terminal); the window, and a terminal it cannot
+    // place (a remote login, a multiplexer), the way screen readers do: the
+    // root of the graphical session's path (WINDOWPATH, XDG_VTNR).
+    int taken = InTerminal() ? BRL(brlapi_enterTtyMode)(BRLAPI_TTY_DEFAULT, nullptr) : -1;
+    if (taken < 0) taken = BRL(brlapi_enterTtyModeWithPath)(nullptr, 0, nullptr);
     unsigned int x = 0, y = 0;
     if (taken < 0 || BRL(brlapi_getDisplaySize)(&x, &y) < 0 || x == 0) {
       BRL(brlapi_closeConnection)();

@@ -110,6 +110,11 @@ int Collect(short* wav, int n, espeak_EVENT* ev) {
   // builder judges the sound itself.
   int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null_fd >= 0) dup2(null_fd, 2);
+  // espeak-ng opens a sound device even when it only hands samples back;
+  // a worker plays nothing, so it gets no sound server (libpulse would
+  // connect and write its runtime link into the home folder, which a
+  // package build must not touch).
+  setenv("PULSE_SERVER", "unix:/nonexistent/none", 1);
   int init_rate =
       GN_DYNAMIC(Espeak(), espeak_Initialize)(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
   if (init_rate <= 0 || GN_DYNAMIC(Espeak(), espeak_SetVoiceByName)(voice.c_str()) != EE_OK) EndWorker(3);

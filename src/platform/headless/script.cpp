@@ -61,6 +61,7 @@ bool ParseKey(const std::string& name, const std::string& mods_text, KeySpec* k)
   if (shift) k->mods |= ModShift;
   if ((k->mods & ModShift) && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
   int ctrl_char = ControlCharForKey(k->vk, k->mods);
+  if (ctrl_char < 0 && !(k->mods & ModAlt)) ctrl_char = ControlCharForSymbol(c, k->mods & ModShift);
   if (k->mods & ModCtrl)
     k->ch = ctrl_char;  // Ctrl+letter gives its control code; Ctrl+Alt gives none
   else

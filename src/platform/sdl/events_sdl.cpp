@@ -156,6 +156,8 @@ void KeyDown(const SDL_KeyboardEvent& k, const SDL_Event* next) {
   // Keys for which SDL gives no text: Enter, Backspace, Esc, Tab, Ctrl+letter.
   int ch = ControlCharForKey(vk, mods);
   if (ch < 0 && vk == VK_SPACE && (mods & ModCtrl)) ch = ' ';
+  if (ch < 0 && (mods & ModCtrl) && !(mods & ModAlt))
+    ch = ControlCharForSymbol(static_cast<char32_t>(k.keysym.sym), mods & ModShift);
   if (ch >= 0) PostMessage({sys ? MsgType::SysChar : MsgType::Char, static_cast<uint32_t>(ch), 0, mods});
 }
 

@@ -178,7 +178,6 @@ class TerminalSource final : public Backend {
       return false;
     }
     decoder_.SetUtf8(terminal::Utf8Locale());
-    if (restore.saved.c_cc[VQUIT] != _POSIX_VDISABLE) decoder_.SetBreakChar(restore.saved.c_cc[VQUIT]);
     std::string leave = terminal::Cap("sgr0") + terminal::Cap("cnorm") + terminal::Cap("rmkx") + terminal::Cap("rmcup");
     // Without a screen of its own (the Linux console) the picture is wiped.
     if (terminal::Cap("smcup").empty()) leave += terminal::Cap("clear");

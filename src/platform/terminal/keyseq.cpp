@@ -175,6 +175,13 @@ size_t KeyDecoder::Plain(std::string_view b, bool force, TermKey* k) {
     *k = {static_cast<uint32_t>('A' + c - 1), ModCtrl, c};
     return 1;
   }
+  // Ctrl+\ Ctrl+] Ctrl+^ Ctrl+_ (27, Ctrl+[, is Esc and never comes here).
+  if (c >= 28 && c <= 31) {
+    static const unsigned char kKeyChar[] = {'\\', ']', '^', '_'};
+    *k = CharKey(kKeyChar[c - 28], ModCtrl);
+    k->ch = c;
+    return 1;
+  }
   if (c < 32) {
     *k = {};
     return 1;

@@ -132,8 +132,12 @@ class TermScreen final : public Surface {
     have_attr_ = true;
   }
 
+  // Nothing drawn is ever a control to the terminal: C0, DEL and the bytes
+  // code page 1252 leaves undefined (0x81 0x8D 0x8F 0x90 0x9D would be C1
+  // controls, 0x9D starting an OSC string, 0x90 a DCS) show as '?'.
   void Char(uint8_t b) {
-    if (b < 32 || b == 127) b = '?';
+    char32_t cp = Cp1252ToCodepoint(b);
+    if (b < 32 || b == 127 || (cp >= 0x80 && cp < 0xA0)) b = '?';
     if (utf8_) {
       out_ += Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
     } else {

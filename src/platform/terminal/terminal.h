@@ -35,6 +35,11 @@ struct TermKey {
   bool operator==(const TermKey&) const = default;
 };
 
+// Ctrl+Q ends the program in a terminal, as Ctrl+Pause does in the window:
+// no command uses it, while the terminal's own quit character, Ctrl+\, is
+// a key of the line input.
+constexpr int kBreakChar = 0x11;
+
 class KeyDecoder {
  public:
   // The key sequences of the terminals named: the first one's win where two
@@ -43,8 +48,6 @@ class KeyDecoder {
   void Add(const std::string& seq, uint32_t vk, uint32_t mods);
   // Characters come in UTF-8, else one byte each in Latin-1.
   void SetUtf8(bool on) { utf8_ = on; }
-  // The terminal's quit character (Ctrl+\ by default) is the break key.
-  void SetBreakChar(int c) { break_char_ = c; }
   // Decodes what has arrived; a sequence cut short waits for the rest.
   void Feed(std::string_view bytes, std::vector<TermKey>* out);
   bool Pending() const { return !buffer_.empty(); }
@@ -63,7 +66,7 @@ class KeyDecoder {
   };
   std::vector<Seq> seqs_;
   std::string buffer_;
-  int break_char_ = 0x1c;
+  int break_char_ = kBreakChar;
   bool utf8_ = true;
 };
 
