@@ -256,6 +256,7 @@ std::string ClipName(const std::string& path) {
 
 int32_t WavePlayFile(const std::string& given) {
   Start();
+  if (ThePlayer().muted) return 0;
   std::string path = given;
   std::replace(path.begin(), path.end(), '\\', '/');
   if (Playing().stop_on_key && gncrt::KeyPressed()) {
@@ -282,7 +283,7 @@ int32_t WavePlayFile(const std::string& given) {
 
 void WaveQueueImage(const uint8_t* q) {
   Start();
-  if (!q) return;
+  if (!q || ThePlayer().muted) return;
   // An image carries no length beside its own RIFF size.
   platform::WaveHeader h;
   const uint8_t* samples = platform::FindWaveSamples(q, size_t{8} + platform::ReadLe32(q + 4), &h);
@@ -295,6 +296,7 @@ void WaveQueueImage(const uint8_t* q) {
 int32_t WavePlayBlock(const uint8_t* samples, uint32_t n, uint32_t rate, uint16_t bits, uint16_t channels) {
   Start();
   Player& p = ThePlayer();
+  if (p.muted) return platform::kWaveOk;
   if (Playing().fast_rate) rate = static_cast<uint32_t>(static_cast<uint64_t>(rate) * 3 / 2);
   const bool cut = Playing().cut_speech && channels == 1;
   int32_t r = OpenFor(rate, cut && bits == 16 ? 8 : bits, channels);

@@ -65,6 +65,8 @@ struct Player {
   int32_t opens = 0;                    // device opens so far
   bool exit_hook_set = false;           // once a process: kept by ResetPlayer
   Playback playback;
+  // Nothing is played or queued: a screen reader speaks for the program.
+  bool muted = false;
 };
 
 // Module start, done at first use (the sound device exists only after

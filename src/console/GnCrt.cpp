@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/surface.h"
 #include "platform/trace.h"
 
 namespace gncrt {
@@ -150,6 +151,30 @@ void WriteBuf(const uint8_t* bytes, uint16_t count) {
 }
 
 void WriteChar(uint8_t b) { WriteBuf(&b, 1); }
+
+void WriteScreenRow(int32_t row, const std::string& text) {
+  InitConsole();
+  if (row < 1 || row > state.screen_size.y) return;
+  const int y = row - 1, width = state.screen_size.x;
+  for (int x = 0; x < width; ++x) {
+    uint8_t b = x < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[x]) : ' ';
+    state.chars[y * width + x] = b < 32 ? ' ' : b;
+    state.attrs[y * width + x] = state.text_attr;
+  }
+  // Rows are drawn relative to the text window, whose top is the screen's.
+  DrawStretch(y - state.wind_min.y, 0, width);
+  FollowCursor();
+}
+
+void KeepLastRow(bool keep) {
+  state.wind_max.y = state.screen_size.y - (keep ? 2 : 1);
+  state.cursor.y = std::min(state.cursor.y, Height() - 1);
+}
+
+void Bell() {
+  platform::TraceLine("bell");
+  platform::Window().Bell();
+}
 
 void WriteText(const std::string& text) {
   size_t pos = 0;

@@ -75,6 +75,15 @@ void GetDate(uint16_t* year, uint16_t* month, uint16_t* day, uint16_t* weekday);
 void GetTime(uint16_t* hour, uint16_t* minute, uint16_t* second, uint16_t* hundredths);
 [[noreturn]] void DoneConsole();
 
+// A whole row of the screen (1-based, absolute) written in TextAttr,
+// blank after the text, the cursor left where it is: the status line.
+void WriteScreenRow(int32_t row, const std::string& cp1252);
+// The text window without the screen's last row (true) or the whole
+// screen: writing and scrolling then never reach a status line there.
+void KeepLastRow(bool keep);
+// The console's bell: the terminal's own, which screen readers announce.
+void Bell();
+
 // Key queue producers (key translation): whole entries or nothing.
 int32_t KeyRoom();
 bool QueueKey(uint8_t b);

@@ -1,6 +1,7 @@
 #include "grid/gridview.h"
 
 #include "console/GnCrt.h"
+#include "speech/speech.h"
 
 namespace tavrim18 {
 namespace {
@@ -46,8 +47,12 @@ void DrawGridView(const GridState& g, const std::string& status) {
       if (here) gncrt::TextAttr() = normal;
     }
   }
-  Row(kViewStatusRow, status);
-  gncrt::GotoXY(1, kViewFreeRow);
+  Row(kViewStatusRow, gnwin::Speech().status_row == kViewStatusRow ? gnwin::StatusText() : status);
+  CursorOnCell(g);
+}
+
+void CursorOnCell(const GridState& g) {
+  gncrt::GotoXY(kViewLabelWidth + g.column * kViewCellWidth, kViewFirstCellRow + g.row - 1);
 }
 
 void PlaceCursorInCell(const GridState& g) {

@@ -13,7 +13,7 @@ constexpr int kViewTitleRow = 1;
 constexpr int kViewHeaderRow = 2;
 constexpr int kViewFirstCellRow = 3;
 constexpr int kViewStatusRow = 9;
-constexpr int kViewFreeRow = 11;  // where other output goes
+constexpr int kViewFreeRow = 11;  // where other output begins
 constexpr int kViewLabelWidth = 4;
 constexpr int kViewCellWidth = 7;
 
@@ -21,9 +21,12 @@ constexpr int kViewCellWidth = 7;
 // does not fit.
 std::string CellText(int32_t value, int places = 0);
 
-// Draws the table, the cell line and the status line; the cursor is left
-// on the first free row.
+// Draws the table, the cell line and the status line (what the session's
+// status line shows, when it stands there); the cursor is left on the
+// current cell, where screen readers and Braille displays look.
 void DrawGridView(const GridState& g, const std::string& status);
+// The cursor on the current cell's last column, as the Braille line has it.
+void CursorOnCell(const GridState& g);
 // The cursor in the current cell's column, the cell blanked: the value
 // being typed is echoed there.
 void PlaceCursorInCell(const GridState& g);

@@ -535,7 +535,9 @@ void StartUp() {
   grid.saving = gnconfig::ConfigYesNo({"TAVRIM18", "GUARDARGRADES"});
   if (grid.saving) RestoreGrids();
   grid.notation = ReadNotation();
-  grid.view = gnconfig::ConfigYesNo({"TAVRIM18", "MOSTRARGRADE"});
+  // A screen reader has only the screen to read.
+  grid.view = gnconfig::ConfigYesNo({"TAVRIM18", "MOSTRARGRADE"}) || gnwin::Speech().screen_reader;
+  if (grid.view && gnwin::Speech().status_row != 0) gnwin::SetStatusRow(kViewStatusRow);
   if (grid.view) DrawGridView(grid, grid.status);
 }
 
@@ -543,6 +545,9 @@ bool Step() {
   // An extended key's 0 is a byte of its own that does nothing; its code
   // comes as the next byte, so H moves up as Up does (keycodes.h).
   uint8_t b = gncrt::ReadKey();
+  // The cursor waited on the current cell; what a command writes goes
+  // below the view.
+  if (grid.view) gncrt::GotoXY(1, kViewFreeRow);
   // The Braille display's own keys come as 0 and a code below 32.
   bool extended = grid.after_zero;
   grid.after_zero = b == 0;

@@ -54,6 +54,7 @@ inline constexpr SettingRow kSettings[] = {
   {"TRADUTOR",     "DIRLETRAS",        Lookup::kPlain,     "c:\\kelbor\\som\\letras\\",            255,  kNoNumber, 0, "speech"},
   {"TRADUTOR",     "DIRDIFONES",       Lookup::kPlain,     "c:\\kelbor\\som\\difones\\",           255,  kNoNumber, 0, "speech"},
   {"TRADUTOR",     "SAPI",             Lookup::kExpanded,  "N",                                    255,  kNoNumber, 0, "config"},
+  {"TRADUTOR",     "LEITORDETELA",     Lookup::kExpanded,  "N",                                    255,  kNoNumber, 0, "router"},
   {"TRADUTOR",     "SAIDADEAUDIO",     Lookup::kPlain,     "",                                      80,  kNoNumber, 0, "audio"},
   {"SINTETIZADOR", "DIFONES#",         Lookup::kExpanded,  "DIFONES#",                               8,  kNoNumber, 0, "config"},
   {"SINTETIZADOR", "CORTEFON#",        Lookup::kExpanded,  "0",                                    255,  0, 65535,      "config"},

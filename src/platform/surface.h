@@ -78,6 +78,8 @@ class Surface {
   // cursor's cell), so that the line being typed is in view.
   virtual void ShowArea(const Rect& r) { (void)r; }
   virtual void ShowCaret(const Rect& r) = 0;
+  // The display's own bell, where it has one.
+  virtual void Bell() {}
   virtual void HideCaret() = 0;
   // The magnifier: a copy of the client area, shown stretched.
   virtual void TakeSnapshot(int w, int h) = 0;

@@ -4,7 +4,9 @@
 
 #include "console/GnCrt.h"
 #include "reading/gnlenum.h"
+#include "platform/cp1252.h"
 #include "speech/clips.h"
+#include "speech/speech.h"
 #include "zorna/numwords.h"
 
 namespace gnhora {
@@ -26,6 +28,10 @@ int Weekday(int day, int month, int year) {
 }
 
 void SayTime(int hour, int minute) {
+  // Words for the ear, figures for the status line's reader.
+  std::string said = std::to_string(hour) + (hour == 0 || hour == 1 ? " hora" : " horas");
+  if (minute != 0) said += " " + std::to_string(minute) + (minute == 1 ? " minuto" : " minutos");
+  gnwin::ShowSaid(said);
   Number(hour, 1);
   gnwin::PlayClip(hour == 0 || hour == 1 ? "_hora" : "_horas");
   if (minute == 0) return;
@@ -34,6 +40,11 @@ void SayTime(int hour, int minute) {
 }
 
 void SayDate(int day, int month, int year) {
+  static const char* const kDayNames[7] = {"domingo"_cp,       "segunda-feira"_cp, "terça-feira"_cp, "quarta-feira"_cp,
+                                           "quinta-feira"_cp, "sexta-feira"_cp,   "sábado"_cp};
+  gnwin::ShowSaid(std::string(kDayNames[Weekday(day, month, year)]) + ", " + std::to_string(day) + " de " +
+                  (month >= 1 && month <= 12 ? numwords::Words().months[month].text : std::to_string(month)) + " de " +
+                  std::to_string(year));
   gnwin::PlayClip(std::string("_") + kWeekdays[Weekday(day, month, year)]);
   if (day == 1)
     gnwin::PlayClip("_primeir");

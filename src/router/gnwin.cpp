@@ -222,6 +222,7 @@ void SpeakText(const std::string& given) {
   }
   platform::TraceQuoted("say", text);
   RememberSaid(text, false);
+  if (st.screen_reader) return;  // shown on the status line, said by the user's screen reader
   if (st.engine_open) {
     WaitUntilQuiet();
     if (!gncrt::KeyPressed()) {

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
+#include "platform/wave_out.h"
 #include "speech/clips.h"
 #include "speech/speech.h"
 #include "router/gnwin.h"
@@ -122,6 +123,21 @@ std::vector<std::string> Remedy(const std::string& missing) {
   platform::Exit(1);
 }
 
+// A console the user sees gets a status line with what is said when a
+// screen reader speaks for the program, or when no sound device works.
+void StartStatusLine() {
+  SpeechState& st = Speech();
+  const bool shown = platform::ConsoleShown();
+  st.screen_reader = shown && (st.screen_reader_asked || gnconfig::ConfigYesNo({"TRADUTOR", "LEITORDETELA"}));
+  gnwav::WavePlayer().muted = st.screen_reader;
+  const bool silent = !platform::SoundHeard();
+  if (!shown || (!st.screen_reader && !silent)) return;
+  if (st.status_row == 0) SetStatusRow(gncrt::kRows);
+  // Told at once, where the user reads: standard error waits behind a
+  // terminal's screen until the program ends.
+  if (silent) ShowSaid("Nenhum dispositivo de som funciona: o som fica mudo.");
+}
+
 }  // namespace
 
 void ApplySpeed(int32_t speed) {
@@ -156,8 +172,9 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   SpeechState& st = Speech();
   st.punctuation = gnconfig::PunctuationLevel();
   st.engine_open = false;
+  StartStatusLine();
   gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
-  if (e.use_engine) {
+  if (e.use_engine && !st.screen_reader) {
     st.engine_open = gnsapi::EngineOpen(e.voice, e.speed, e.pitch, e.type, "");
     st.engine_type = e.type;
   }

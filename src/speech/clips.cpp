@@ -103,6 +103,7 @@ void PlayClip(const std::string& name) {
 
 void SpellText(const std::string& text) {
   if (Speech().speaking == 0) RememberSaid(text, true);
+  if (Speech().screen_reader) return;
   for (unsigned char c : text) {
     if (gncrt::KeyPressed()) return;
     PlayCharClip(c);
@@ -127,6 +128,11 @@ void ErrorBuzz() {
   WaitPendingSpeech();
   while (gncrt::KeyPressed()) gncrt::ReadKey();
   platform::TraceLine("buzz");
+  // The screen reader's user hears the terminal's bell instead.
+  if (Speech().screen_reader) {
+    gncrt::Bell();
+    return;
+  }
   static const uint8_t kPattern[8] = {128, 112, 96, 80, 64, 80, 96, 112};
   uint8_t image[platform::kWaveHeaderSize + 512];
   for (int i = 0; i < 512; ++i) image[platform::kWaveHeaderSize + i] = kPattern[i % 8];

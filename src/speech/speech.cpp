@@ -3,6 +3,7 @@
 #include "audio/gnwav.h"
 #include "console/GnCrt.h"
 #include "platform/platform.h"
+#include "platform/trace.h"
 #include "voices/gnsapi.h"
 
 namespace gnwin {
@@ -21,6 +22,36 @@ void RememberSaid(const std::string& text, bool spelled) {
     speech.last_said_key = key;
   }
   speech.last_said.emplace_back(text, spelled);
+  ShowSaid(text);
+}
+
+void ShowSaid(const std::string& text) {
+  if (speech.status_row == 0 || text.empty()) return;
+  const uint32_t key = gncrt::Console().keys_read;
+  if (key != speech.status_key) {
+    speech.status.clear();
+    speech.status_key = key;
+  }
+  speech.status += (speech.status.empty() ? "" : " ") + text;
+  platform::TraceQuoted("status", StatusText());
+  gncrt::WriteScreenRow(speech.status_row, StatusText());
+}
+
+std::string StatusText() {
+  // A key that said nothing yet has nothing there.
+  if (gncrt::Console().keys_read != speech.status_key) return "";
+  // The row shows the end: what was said last.
+  const size_t width = gncrt::kColumns;
+  return speech.status.size() > width ? speech.status.substr(speech.status.size() - width) : speech.status;
+}
+
+void SetStatusRow(int32_t row) {
+  if (speech.status_row == row) return;
+  if (speech.status_row != 0) gncrt::WriteScreenRow(speech.status_row, "");
+  if (speech.status_row == gncrt::kRows) gncrt::KeepLastRow(false);
+  speech.status_row = row;
+  if (row == gncrt::kRows) gncrt::KeepLastRow(true);
+  if (row != 0 && !speech.status.empty()) gncrt::WriteScreenRow(row, StatusText());
 }
 
 bool SpeechBusy() {

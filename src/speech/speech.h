@@ -26,6 +26,16 @@ struct SpeechState {
   std::vector<std::pair<std::string, bool>> last_said;
   uint32_t last_said_key = 0;  // the console's keys_read when it began
   int32_t speaking = 0;        // inside SpeakText: its spelled pieces are not texts of their own
+  // Screen-reader mode (LEITORDETELA, --screen-reader): nothing is played,
+  // what would be said is shown on the status line for the user's own
+  // screen reader or Braille display.
+  bool screen_reader = false;
+  bool screen_reader_asked = false;  // on the command line
+  // The screen row that shows what is said (1-based; 0: no status line),
+  // and what it shows: the texts said since the last key read.
+  int32_t status_row = 0;
+  std::string status;
+  uint32_t status_key = 0;
 };
 
 SpeechState& Speech();
@@ -33,6 +43,16 @@ SpeechState& Speech();
 // together.
 void RememberSaid(const std::string& text, bool spelled);
 void ResetSpeech();
+
+// Shows a text said, or a reading said as words in text form, on the
+// status line; the texts said for one key stand there together.
+void ShowSaid(const std::string& text);
+// What the status line shows: the end of the texts said for the last key
+// read (empty until it says something).
+std::string StatusText();
+// Moves the status line to another row (the grid view has its own);
+// 0 takes it away.
+void SetStatusRow(int32_t row);
 
 bool SpeechBusy();
 void StopSpeech();

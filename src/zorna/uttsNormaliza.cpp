@@ -736,6 +736,32 @@ std::string NormalizeText(const std::string& text) {
   return out;
 }
 
+bool AbbreviationPointAt(const std::string& text, size_t point) {
+  if (point >= text.size() || text[point] != '.') return false;
+  auto boundary = [&text](size_t start) {
+    const char before = At(text, start);  // 1-based: the character before start
+    return !Is(before, kLetter) && !IsDigit(before) && std::string_view(".@/-_").find(before) == std::string_view::npos;
+  };
+  // One of the points of a key of several words (V. Exa.).
+  for (const Abbreviation& a : normal.abbreviations) {
+    if (a.key.find(' ') == std::string::npos) continue;
+    const std::string with_point = a.key + ".";
+    for (size_t j = 0; j < with_point.size(); ++j) {
+      if (with_point[j] != '.' || j > point || point - j + with_point.size() > text.size()) continue;
+      const size_t start = point - j;
+      if (boundary(start) && UpperCp1252(text.substr(start, with_point.size())) == with_point &&
+          AbbreviationPoint(text, start + a.key.size() + 1))
+        return true;
+    }
+  }
+  size_t w = point;
+  while (w > 0 && Is(text[w - 1], kLetter)) --w;
+  if (w == point || !boundary(w) || !AbbreviationPoint(text, point + 1)) return false;
+  const std::string word = text.substr(w, point - w);
+  if (word == "S" && At(text, point + 2) == ' ' && IsUpperLetter(At(text, point + 3))) return true;
+  return !LookupAbbreviation(word).empty();
+}
+
 std::string ReadEverydayText(const std::string& text, Numbers numbers) {
   std::string out;
   size_t pos = 1;

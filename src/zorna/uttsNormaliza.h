@@ -32,6 +32,9 @@ std::string NormalizeText(const std::string& text);
 // for a voice whose own number words differ.
 enum class Numbers { kWords, kDigits };
 std::string ReadEverydayText(const std::string& text, Numbers numbers = Numbers::kDigits);
+// Whether the full stop at text[point] (0-based) is an abbreviation's,
+// which the normalisation steps over (Sr. Silva, V. Exa. disse, S. Paulo).
+bool AbbreviationPointAt(const std::string& text, size_t point);
 // The spoken name of one character; empty when it has none.
 std::string CharName(unsigned char code);
 

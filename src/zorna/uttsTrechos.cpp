@@ -30,7 +30,7 @@ bool SentenceEndsAt(const std::string& text, size_t from, size_t i) {
   while (w > from && (Letter(text[w - 1]) || text[w - 1] == '-')) --w;
   if (w == m) return true;
   if (w > 0 && Digit(text[w - 1])) return false;
-  return !(i - m == 1 && text[m] == '.' && text[i] == ' ' && !LookupAbbreviation(text.substr(w, m - w)).empty());
+  return !(i - m == 1 && AbbreviationPointAt(text, m));
 }
 
 }  // namespace

@@ -690,11 +690,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LargeLettersTest,
 TEST_F(RealWindowTest, GridViewShowsTheCurrentCellInReverse) {
   const int cw = 10, ch = 20;
   Launch("LARGURALETRA=10\nALTURALETRA=20\n", true);
-  // The slot of row r, column c: 7 cells after a label of 4, from screen row 3.
+  // The slot of row r, column c: 7 cells after a label of 4, from screen
+  // row 3. Its last cell holds the caret: the cursor waits on the cell.
   auto slot_is_white = [&](const Shot& s, int r, int c) {
     int x0 = (4 + (c - 1) * 7) * cw, y0 = (2 + r - 1) * ch;
     for (int y = y0; y < y0 + ch; ++y)
-      for (int x = x0; x < x0 + 7 * cw; ++x)
+      for (int x = x0; x < x0 + 6 * cw; ++x)
         if (!(s.at(x, y) == Rgb{255, 255, 255})) return false;
     return true;
   };

@@ -275,6 +275,19 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.exit_code(), 255)
         self.assert_terminal_as_before(p)
 
+    def test_ctrl_z_undoes_and_does_not_stop_the_program(self):
+        p = self.pane()
+        p.keys("Enter")
+        self.assertTrue(p.wait_said("Novo valor inteiro"))
+        p.keys("4", "2", "Enter")
+        self.assertTrue(p.wait_said("Ok"))
+        p.keys("z")
+        self.assertTrue(p.wait_said("Tavrim limpa"))
+        p.keys("C-z")
+        self.assertTrue(p.wait_said("Desfeito: grade limpa"), p.read_trace())
+        p.raw("\x1bOQ")  # F2
+        self.assertTrue(p.wait_said("Tavrim 1, linha 1, coluna 1, 42"), p.read_trace())
+
     def test_telephone_tones_and_control_codes(self):
         p = self.pane()
         p.raw("\x1d\x1e\x1f")
@@ -380,17 +393,42 @@ class TerminalTest(unittest.TestCase):
 
     def test_standard_error_waits_until_the_screen_is_given_back(self):
         # No sound driver works: the program says so on standard error,
-        # which is the terminal itself.
+        # which is the terminal itself, and at once on its status line (the
+        # screen's last row), which also shows what would have been said.
         p = Pane(env={"SDL_AUDIODRIVER": "nenhum"}, stderr_to_file=False)
         self.panes.append(p)
         self.assertTrue(p.wait_said("Tavrim 18"))
+        status = lambda: p.screen().splitlines()[24]
+        self.assertTrue(p.wait_for(lambda: status().startswith("Nenhum dispositivo de som funciona")), p.screen())
+        self.assertIn("Tavrim 18", status())
         p.keys("C-k")
         self.assertTrue(p.wait_said("Coluna 1"))
-        self.assertNotIn("som", p.screen())
+        self.assertTrue(p.wait_for(lambda: status() == "Coluna 1"), p.screen())
+        self.assertNotIn("tavrim18: nenhum", p.screen())
         p.keys("C-q")
         self.assertEqual(p.exit_code(), 255)
-        self.assertIn("o som", p.screen())
+        self.assertIn("tavrim18: nenhum dispositivo de som funciona", p.screen())
         self.assert_terminal_as_before(p)
+
+    def test_screen_reader_mode_shows_what_is_said_where_the_cursor_is(self):
+        p = self.pane(args=["--screen-reader"])
+        p.keys("Enter")
+        self.assertTrue(p.wait_said("Novo valor inteiro"))
+        p.keys("4", "2", "Enter")
+        self.assertTrue(p.wait_said("Ok"))
+        p.keys("Right", "Left")
+        self.assertTrue(p.wait_for(lambda: p.read_trace().count('say "42"') >= 1))
+        # The status line is the view's row 9; the cursor on cell 1's last
+        # column (row 3, column 11 of the screen).
+        self.assertTrue(p.wait_for(lambda: p.screen().splitlines()[8] == "42"), p.screen())
+        self.assertTrue(p.wait_for(lambda: (p.flag("cursor_x"), p.flag("cursor_y")) == ("10", "2")),
+                        (p.flag("cursor_x"), p.flag("cursor_y")))
+        self.assertEqual(p.screen().splitlines()[2][:11], "  1      42")
+        p.keys("Down")
+        self.assertTrue(p.wait_for(lambda: (p.flag("cursor_x"), p.flag("cursor_y")) == ("10", "3")))
+        # Nothing was played: no sound image was queued.
+        self.assertEqual(p.lines("image"), [])
+        self.assertEqual(p.lines("clip"), [])
 
     def test_a_named_display_that_does_not_answer_gives_the_terminal(self):
         self.pane(env={"DISPLAY": NO_DISPLAY})

@@ -79,9 +79,18 @@ std::string Folded(const std::string& cp) {
   return out;
 }
 
-// The engine's words: its marks are pauses, not words.
+// The engine's words, as garnel normalize prints them: the text cut into
+// sentences as the engine speaks it, each normalised. Its marks are
+// pauses, not words.
 std::vector<std::string> EngineWords(const std::string& text) {
-  std::string normal = zorna::NormalizeText(platform::Utf8ToCp1252(text));
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  o.args = {"normalize", "--data", kData + "/zorna", text};
+  testsupport::Run run = testsupport::RunProgram(o);
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  std::string normal = platform::Utf8ToCp1252(run.stdout_text);
+  for (char& c : normal)
+    if (c == '\n') c = ' ';
   for (char& c : normal)
     if (std::string(",.;:!?").find(c) != std::string::npos) c = ' ';
   std::vector<std::string> words;

@@ -8,6 +8,7 @@
 #include "grid/tavrim18.h"
 #include "platform/cli.h"
 #include "platform/platform.h"
+#include "speech/speech.h"
 
 namespace {
 
@@ -41,7 +42,11 @@ platform::CommandLine Line(platform::Options* opts) {
       .Add("--trace", "--rastro", 0, "RASTRO", "escreve em RASTRO o que foi dito e tocado",
            CL::Text(&opts->trace_path))
       .Add("--wav-out", "--gravar-som", 0, "SOM.wav", "grava em SOM.wav tudo o que foi tocado",
-           CL::Text(&opts->wav_out));
+           CL::Text(&opts->wav_out))
+      .Add("--screen-reader", "--leitor-de-tela", 0, "",
+           "para quem usa um leitor de tela ou uma linha braille: o programa não fala, escreve o que diria na "
+           "linha de estado da grade, e o cursor fica no que é lido (como LEITORDETELA=S em [TRADUTOR])",
+           CL::Flag(&gnwin::Speech().screen_reader_asked));
   return cl;
 }
 

@@ -92,7 +92,17 @@ class TermScreen final : public Surface {
     Follow(r.x, r.y);
     Flush();
   }
-  void ShowArea(const Rect& r) override { Follow(r.x, r.y); }
+  // The console's cursor: the terminal's stands there even while hidden,
+  // for the screen readers and Braille displays that follow it.
+  void ShowArea(const Rect& r) override {
+    cursor_x_ = r.x;
+    cursor_y_ = r.y;
+    Follow(r.x, r.y);
+  }
+  void Bell() override {
+    out_ += Cap("bel").empty() ? std::string("\a") : Cap("bel");
+    Write();
+  }
   void HideCaret() override {
     caret_ = false;
     Flush();
@@ -178,6 +188,8 @@ class TermScreen final : public Surface {
       out_ += Cap("cnorm");
     } else {
       out_ += Cap("civis");
+      if (cursor_x_ - view_x_ < cols_ && cursor_y_ - view_y_ < rows_)
+        out_ += Param(Cap("cup"), cursor_y_ - view_y_, std::min(cursor_x_ - view_x_, show_cols - 1));
     }
     Write();
   }
@@ -200,7 +212,7 @@ class TermScreen final : public Surface {
   Cell cur_;
   bool have_attr_ = false;
   bool caret_ = false;
-  int caret_x_ = 0, caret_y_ = 0, view_x_ = 0, view_y_ = 0;
+  int caret_x_ = 0, caret_y_ = 0, cursor_x_ = 0, cursor_y_ = 0, view_x_ = 0, view_y_ = 0;
   std::string out_;
 };
 
