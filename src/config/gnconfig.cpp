@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -172,7 +173,7 @@ int32_t PunctuationLevel() {
 EngineSettings ReadEngineSettings() {
   EngineSettings e;
   e.use_engine = ConfigYesNo({"TRADUTOR", "SAPI"});
-  if (!e.use_engine) return e;
+  // Read all the same: garnel say -e opens an engine whatever SAPI says.
   // The value read so far counts, whatever follows it.
   auto number = [](platform::ExpandedKey k) {
     const std::string text = ExpandedSetting(k);
@@ -180,7 +181,12 @@ EngineSettings ReadEngineSettings() {
     Warn("SERVFALA", k.row->key, text, platform::NumberProblem(Whole(text), v, k.row->lo, k.row->hi, v));
     return v;
   };
-  e.voice = number({"SERVFALA", "VOZ"});
+  std::string voice = platform::Trim(ExpandedSetting({"SERVFALA", "VOZ"}));
+  for (char& c : voice) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c == U'ó'_cp) c = U'Ó'_cp;
+  }
+  e.voice = voice == "PROPRIA" || voice == "PRÓPRIA"_cp ? kOwnVoice : number({"SERVFALA", "VOZ"});
   e.speed = number({"SERVFALA", "VELOCIDADE"});
   e.pitch = number({"SERVFALA", "TOM"});
   e.type = number({"SERVFALA", "TIPOSAPI"});

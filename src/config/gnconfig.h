@@ -90,6 +90,9 @@ int32_t SessionSpeed(int32_t speed);
 constexpr int32_t kEveryMark = 2, kMarksInside = 1, kNoMarks = 0;
 int32_t PunctuationLevel();
 
+// VOZ=PROPRIA: the voice and rate the user gave the speech server for
+// every program; the program sets neither (a rate only when one is asked).
+constexpr int32_t kOwnVoice = INT32_MIN;
 // SAPI of TRADUTOR and the keys of SERVFALA (each the value read so far).
 struct EngineSettings {
   bool use_engine = false;

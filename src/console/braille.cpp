@@ -223,6 +223,9 @@ void BrailleKeyMessage(const platform::Message& m) {
       if (c != kNoBrailleChar) QueueKey(c);
       return;
     }
+    case platform::kBrailleChar:
+      QueueKey(static_cast<uint8_t>(arg));
+      return;
     case platform::kBrailleKey:
       if (uint8_t b = ByteForKey(static_cast<uint32_t>(arg)))
         QueueKey(b);

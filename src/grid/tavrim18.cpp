@@ -143,7 +143,10 @@ void SaveGrids() {
     platform::FileLock lock(path + ".lock");
     bool failed = false;
     ok = lock.Held();
-    if (ok) TakeSavedGrids(path, &failed);
+    if (ok) {
+      platform::RemoveLeftTemporaries(path);
+      TakeSavedGrids(path, &failed);
+    }
     ok = ok && !failed && platform::WriteFileAtomic(path, SavedGridsText(grid.cells));
   }
   if (ok) std::memset(grid.changed, 0, sizeof grid.changed);
@@ -280,8 +283,9 @@ std::string CellSaid(int32_t v) {
 
 std::string CellOrEmpty(int32_t v) { return v == EMPTY_CELL ? "vazia" : CellSaid(v); }
 
-std::string Position() {
-  return "linha " + std::to_string(grid.row) + ", coluna " + std::to_string(grid.column) + ", " +
+// "linha 3, coluna 7, 42"; "Linha ..." to begin a sentence.
+std::string Position(bool capital = false) {
+  return (capital ? "Linha " : "linha ") + std::to_string(grid.row) + ", coluna " + std::to_string(grid.column) + ", " +
          CellOrEmpty(CurrentCell());
 }
 
@@ -341,8 +345,8 @@ void Undo() {
        Position());
 }
 
-// Row 0 or column 0: every row or column.
-void SayTotal(const std::string& what, int row, int column) {
+// "Soma da linha 3: ..."; row 0 or column 0 stands for every row or column.
+void SayTotal(const std::string& title, int row, int column) {
   int64_t total = 0;
   int filled = 0;
   for (int r = 1; r <= 5; ++r)
@@ -352,15 +356,13 @@ void SayTotal(const std::string& what, int row, int column) {
       total += v;
       ++filled;
     }
-  Tell("Soma d" + what + ": " + SpokenValue(total, grid.notation, true) + ", " + CellCount(filled));
+  Tell(title + ": " + SpokenValue(total, grid.notation, true) + ", " + CellCount(filled));
 }
 
 void Jump(int row, int column) {
   MoveTo(row, column);
   gnwin::ClickTone();
-  std::string p = Position();
-  p[0] = 'L';
-  Tell(p);
+  Tell(Position(true));
 }
 
 void ChangeSpeed(int step) {
@@ -422,13 +424,13 @@ void ExtendedCommand(uint8_t code) {
       Tell("Tavrim " + std::to_string(grid.grid) + ", " + Position());
       break;
     case key::kF6:
-      SayTotal("a linha " + std::to_string(grid.row), grid.row, 0);
+      SayTotal("Soma da linha " + std::to_string(grid.row), grid.row, 0);
       break;
     case key::kF7:
-      SayTotal("a coluna " + std::to_string(grid.column), 0, grid.column);
+      SayTotal("Soma da coluna " + std::to_string(grid.column), 0, grid.column);
       break;
     case key::kF9:
-      SayTotal("a grade", 0, 0);
+      SayTotal("Soma da grade", 0, 0);
       break;
     case key::kCtrlLeft:
       Jump(grid.row, 1);

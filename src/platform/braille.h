@@ -21,6 +21,7 @@ enum BrailleKeyKind : uint32_t {
   kBrailleHome,  // back to the cursor
   kBrailleDots,  // the display's Braille keyboard: lparam the dot bits (kDot1 ...), kDotSpace with the space bar
   kBrailleKey,   // a key of the keyboard's (Enter, Esc, ...): lparam its virtual-key code
+  kBrailleChar,  // a character BRLTTY typed for the display: lparam its code page 1252 byte
 };
 
 constexpr uint32_t kDot1 = 1, kDot2 = 2, kDot3 = 4, kDot4 = 8, kDot5 = 16, kDot6 = 32, kDot7 = 64, kDot8 = 128;

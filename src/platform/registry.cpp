@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "platform/userfiles.h"
 
 namespace platform {
 namespace {
@@ -201,14 +202,8 @@ bool WriteRegistryString(RegistryRoot root, const std::string& key, const std::s
           Escaped(Cp1252ToUtf8(value)) + "\"\n";
   std::string dir = SystemPath(file.substr(0, file.rfind('/') + 1));
   for (size_t at = 1; (at = dir.find('/', at)) != std::string::npos; ++at) ::mkdir(dir.substr(0, at).c_str(), 0755);
-  std::string tmp = file + ".novo";
-  {
-    std::ofstream out(SystemPath(tmp), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    if (!out.flush()) return false;
-  }
-  return std::rename(SystemPath(tmp).c_str(), SystemPath(file).c_str()) == 0;
+  // A temporary file of its own, so no link planted beside it is followed.
+  return WriteFileAtomic(file, text);
 }
 
 bool IsMbrolaDatabase(const std::string& path) {

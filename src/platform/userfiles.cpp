@@ -115,6 +115,18 @@ bool WriteFileAtomic(const std::string& path, const std::string& content) {
   return true;
 }
 
+void RemoveLeftTemporaries(const std::string& path) {
+  std::filesystem::path target(SystemPath(path));
+  std::string prefix = target.filename().string() + ".tmp-";
+  std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = e.path().filename().string();
+    // The names mkostemp gives: the prefix and six characters.
+    if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0) ::unlink(e.path().c_str());
+  }
+}
+
 NewFile WriteNewFile(const std::string& path, const std::string& content) {
   std::string target = SystemPath(path);
   struct stat st {};

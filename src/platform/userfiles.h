@@ -27,6 +27,11 @@ bool MakeDirectories(const std::string& dir);
 // writes through it.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
 
+// Removes the temporary files a WriteFileAtomic of path left behind when
+// its program was killed in the middle. Only while nothing else writes
+// path (under its FileLock): another writer's file would go too.
+void RemoveLeftTemporaries(const std::string& path);
+
 // As WriteFileAtomic, but path must not exist yet: anything standing there
 // (a file, a folder, a link even dangling, a FIFO) is left alone and the
 // answer is kNameTaken.

@@ -78,8 +78,11 @@ int ReadSession(const platform::CommandLine& cl, const std::vector<std::string>&
   gnwin::StartSession(speed, "");
   speak();
   gnwin::WaitUntilQuiet();
+  // An engine that never ended a text: the text was not heard.
+  const bool lost = gnsapi::EngineLost();
+  if (lost) std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
   gnwin::EndSession();
-  platform::Exit(0);
+  platform::Exit(lost ? 1 : 0);
 }
 
 // The engine types that -e names.
@@ -107,13 +110,14 @@ std::string TextToSay(const std::vector<std::string>& words) {
   return text;
 }
 
-// A whole number from lo to hi.
-platform::CommandLine::Setter Level(int32_t* out, int32_t lo, int32_t hi) {
+// A whole number from lo to hi for the option named.
+platform::CommandLine::Setter Level(int32_t* out, int32_t lo, int32_t hi, const std::string& option) {
   return [=](const std::string& v) -> std::string {
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end || n < lo || n > hi)
-      return "precisa de um número inteiro de " + std::to_string(lo) + " a " + std::to_string(hi) + ", não " + v;
+      return option + " precisa de um número inteiro de " + std::to_string(lo) + " a " + std::to_string(hi) +
+             ", não " + v;
     *out = static_cast<int32_t>(n);
     return "";
   };
@@ -130,11 +134,11 @@ int Say(const std::vector<std::string>& args) {
   cl.Add("--speed", "--velocidade", 's', "N",
          "velocidade de 1 (lenta) a 5 (rápida) para todo motor, em vez da VELOCIDADE do GARNEL.INI: a dos "
          "difones, e a do espeak-ng, do speech-dispatcher e do motor com MBROLA que soa como ela",
-         Level(&speed, 1, 5))
+         Level(&speed, 1, 5, "--speed"))
       .Add("--punctuation", "--pontuacao", 'p', "N",
            "os sinais ditos, em vez da PONTUACAO do GARNEL.INI: 2 todos, 1 só os de dentro das frases (nada "
            "de \"ponto\" no fim), 0 nenhum (só as pausas)",
-           Level(&punctuation, 0, 2));
+           Level(&punctuation, 0, 2, "--punctuation"));
   if (int rc = ReadSession(cl, args, &a, true); rc >= 0) return rc;
   platform::Options& opts = a.opts;
   const std::string& engine = a.engine;
@@ -174,6 +178,13 @@ int Say(const std::vector<std::string>& args) {
       }
     }
     gnwin::SpeakText(platform::Utf8ToCp1252(text));
+    // No sound where sound was asked is a failure, told as a failed open is.
+    gnwin::WaitUntilQuiet();
+    if (st.engine_open && !gnsapi::LastFailure().empty()) {
+      std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
+      gnwin::EndSession();
+      platform::Exit(1);
+    }
   }, speed);
 }
 

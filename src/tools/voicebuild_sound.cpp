@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/resample.h"
 #include "platform/wavhdr.h"
+#include "platform/userfiles.h"
 #include "tools/voicebuild.h"
 
 namespace voicebuild {
@@ -32,18 +33,10 @@ std::vector<float> Envelope(const std::vector<float>& s, size_t w) {
   return env;
 }
 
-// Writes to a temporary name first, so that a stopped build leaves no half file.
+// Through a temporary file of its own: a stopped build leaves no half file,
+// and no link planted beside it is followed.
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  return platform::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

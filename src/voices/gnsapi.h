@@ -20,10 +20,15 @@ int32_t EngineRateForSpeed(int32_t type, int32_t speed);
 
 // The type of the last EngineOpen (4 before the first).
 int32_t EngineType();
-// Why the last EngineOpen failed (code page 1252; empty after a success).
+// Why the last EngineOpen failed, or the open engine since failed on a text
+// (code page 1252; empty after a successful open).
 std::string LastFailure();
 // Engines report a failed open here: the trace names the engine and why.
 void EngineFailed(int32_t type, const std::string& engine, const std::string& why);
+// An engine that stopped answering while it spoke: a failure as above, and
+// the engine is lost (closed) until the next EngineOpen.
+void EngineGaveUp(int32_t type, const std::string& engine, const std::string& why);
+bool EngineLost();
 // Back to the state at module start (tests): every engine closed.
 void ResetEngines();
 

@@ -26,7 +26,12 @@ bool ZornaOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& p
 }
 void ZornaSpeak(const std::string& text) {
   platform::TraceQuoted("engine", text);
-  zorna::ZornaServerSpeak(text);
+  // A text the synthesizer failed on (it ended without sound, say) is an
+  // engine fault like a failed open: the trace has it, garnel say tells it.
+  if (!zorna::ZornaServerSpeak(text)) {
+    std::string why = zorna::ZornaLastError();
+    EngineFailed(3, "zorna", why.empty() ? "o motor com MBROLA falhou no texto"_cp : why);
+  }
 }
 bool ZornaBusy() { return open && zorna::ZornaServerBusy(); }
 void ZornaStop() {

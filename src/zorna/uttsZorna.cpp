@@ -79,6 +79,7 @@ uint32_t ReadSound(bool* result) {
   int n = m.read_MBR(E().read_buffer, kReadSamples);
   if (n <= 0) {
     if (m.lastError_MBR() != 0) {
+      E().last_error = MbrolaErrorText();
       m.reset_MBR();
       *result = false;
     }
@@ -269,6 +270,7 @@ bool ZornaSpeak(const std::string& text) {
       }
       m.write_MBR((out[i] + "\r\n").c_str());
       if (m.lastError_MBR() != 0) {
+        e.last_error = MbrolaErrorText();
         m.reset_MBR();
         result = false;
       }

@@ -61,9 +61,10 @@ bool ZornaServerOpen(int32_t, int32_t speed, int32_t pitch, const std::string& o
   return r;
 }
 
-void ZornaServerSpeak(const std::string& text) {
-  ZornaSpeak(text);
+bool ZornaServerSpeak(const std::string& text) {
+  bool ok = ZornaSpeak(text);
   PostWake();
+  return ok;
 }
 
 bool ZornaServerBusy() {

@@ -22,7 +22,8 @@ void LoadZornaSettings();
 // The voice number is not used; pitch factor (pitch + 11) / 11, duration
 // factor 0.8 - speed / 15. outputName empty: the engine plays.
 bool ZornaServerOpen(int32_t voice, int32_t speed, int32_t pitch, const std::string& outputName);
-void ZornaServerSpeak(const std::string& text);
+// False when the synthesizer failed on the text (ZornaLastError says why).
+bool ZornaServerSpeak(const std::string& text);
 // A waiting key stops the sound (the key stays queued) and answers false.
 bool ZornaServerBusy();
 void ZornaServerStop();

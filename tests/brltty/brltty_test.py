@@ -5,6 +5,7 @@ the tt driver on a tmux pane, which a test reads; the grid tool in another
 pane, in the terminal, connected to it through BRLAPI_HOST. The keys of the
 tt driver (sent to its pane) are the display's keys."""
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -93,6 +94,14 @@ class Brltty:
         subprocess.run(["rm", "-rf", self.dir])
 
 
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
 # Where BrlAPI would look for a tty of its own besides the process's.
 PLACE = {"WINDOWPATH": "", "XDG_VTNR": "", "WINDOWID": "", "CONTROLVT": ""}
 
@@ -114,8 +123,8 @@ class BrlttyTest(unittest.TestCase):
         for p in self.panes:
             p.close()
 
-    def grid(self):
-        env = dict(PLACE, BRLAPI_HOST=self.brltty.host)
+    def grid(self, **more):
+        env = dict(PLACE, BRLAPI_HOST=self.brltty.host, **more)
         p = terminal_test.Pane(env=env)
         self.panes.append(p)
         self.assertIn("console terminal", p.read_trace(), p.read("err"))
@@ -138,6 +147,34 @@ class BrlttyTest(unittest.TestCase):
         self.assertTrue(self.shows("Ok"), self.brltty.line())
         p.keys("Down")
         self.assertTrue(self.shows("L2 C2 vazio"), self.brltty.line())
+
+    def test_the_window_takes_the_display_too(self):
+        # The window has no tty of its own: it takes the display as screen
+        # readers of a graphical session do, and xdotool's keys move it.
+        if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+            self.skipTest("Xvfb or xdotool is not installed")
+        display = terminal_test.free_display()
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            sock = "/tmp/.X11-unix/X" + display[1:]
+            end = time.time() + 10
+            while not os.path.exists(sock) and time.time() < end:
+                time.sleep(0.05)
+            p = terminal_test.Pane(env=dict(PLACE, DISPLAY=display, BRLAPI_HOST=self.brltty.host))
+            self.panes.append(p)
+            self.assertIn("console window", p.read_trace(), p.read("err"))
+            self.assertTrue(p.wait_said("Tavrim 18"))
+            self.assertTrue(self.shows("Tavrim 18"), self.brltty.line())
+            subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "", "windowfocus", "--sync",
+                            "key", "Right"], env=dict(os.environ, DISPLAY=display), capture_output=True, timeout=20)
+            self.assertTrue(self.shows("L1 C2 vazio"), self.brltty.line())
+        finally:
+            for p in self.panes:
+                p.close()
+            self.panes = []
+            xvfb.terminate()
+            xvfb.wait(10)
 
     def test_the_display_keys_move_in_the_grid(self):
         p = self.grid()
@@ -169,12 +206,45 @@ class BrlttyTest(unittest.TestCase):
                 if callable(way):
                     self.assertEqual(self.brltty.log().count("LeaveTtyMode"), left + 1)
 
+    def test_a_program_it_opened_does_not_keep_the_display(self):
+        # The program that opens web addresses outlives the grid tool, which
+        # then crashes: the display must come back all the same.
+        cfg = tempfile.mkdtemp(prefix="garnel-brltty-cfg-")
+        os.makedirs(os.path.join(cfg, "garnel"))
+        opener = os.path.join(cfg, "abre")
+        with open(opener, "w") as f:
+            f.write("#!/bin/sh\necho $$ > %s/aberto\nexec sleep 60\n" % cfg)
+        os.chmod(opener, 0o755)
+        with open(os.path.join(cfg, "garnel", "GARNEL.INI"), "w") as f:
+            f.write("[GARNEL]\nPROG.HTM=%s\n[SINTETIZADOR]\nDIFONES3=DIFONES3\n" % opener)
+        p = self.grid(XDG_CONFIG_HOME=cfg)
+        try:
+            p.keys("Enter")
+            self.assertTrue(p.wait_said("Novo valor inteiro"))
+            p.keys("-l", "http://exemplo.com.br")
+            p.keys("F12")
+            opened = os.path.join(cfg, "aberto")
+            self.assertTrue(p.wait_for(lambda: read(opened)))
+            before = self.brltty.released()
+            os.kill(p.program_pid(), signal.SIGSEGV)
+            p.exit_code()
+            deadline = time.time() + 5
+            while self.brltty.released() == before and time.time() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(self.brltty.released(), before + 1)
+        finally:
+            try:
+                os.kill(int(read(os.path.join(cfg, "aberto"))), signal.SIGKILL)
+            except (OSError, ValueError):
+                pass
+            subprocess.run(["rm", "-rf", cfg])
+
     def test_garnel_braille_shows_its_text_and_names_the_display(self):
         env = dict(os.environ, BRLAPI_HOST=self.brltty.host, **PLACE)
         r = subprocess.Popen([GARNEL, "braille", "--segundos", "5", "Olá, linha"], env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.assertTrue(self.shows("Olá, linha"), self.brltty.line())
-        self.brltty.key("Insert")  # any key of the display but its panning keys ends it
+        self.brltty.key("Down")  # any key of the display but its panning keys ends it
         out, err = r.communicate(timeout=10)
         self.assertEqual(r.returncode, 0, err)
         self.assertEqual(out, "Linha braille: TTY all, 40 celas\n")

@@ -8,6 +8,8 @@
 //   stall:N        from the Nth phoneme line on, takes input and never answers
 //   die:N          at the Nth phoneme line, kills itself (after what it wrote)
 //   garbage:N      from the Nth phoneme line on, writes without end at a flush
+//   silent:N       with N phoneme lines or more, writes no sound and ends well
+//   odd:N          with N phoneme lines or more, ends its sound with half a sample
 // FAKE_MBROLA_LOG names a file that gets the arguments and every line read.
 #include <signal.h>
 #include <unistd.h>
@@ -23,8 +25,10 @@ namespace {
 
 std::vector<int16_t> pending;
 FILE* log_file = nullptr;
+bool silent = false;
 
 void Flush() {
+  if (silent) pending.clear();
   size_t at = 0;
   while (at < pending.size()) {
     ssize_t k = write(1, pending.data() + at, (pending.size() - at) * 2);
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (kind == "garbage" && phonemes >= at) garbage = true;
+    if (kind == "silent" && phonemes >= at) silent = true;
     char name[64];
     double ms = 0;
     if (std::sscanf(line, "%63s %lf", name, &ms) < 2) continue;
@@ -136,5 +141,6 @@ int main(int argc, char** argv) {
       if (write(1, noise.data(), noise.size() * 2) <= 0) return 3;
   }
   Flush();
+  if (kind == "odd" && phonemes >= at && write(1, "", 1) != 1) return 3;
   return 0;
 }

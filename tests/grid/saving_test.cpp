@@ -236,7 +236,7 @@ TEST(SavedGrids, KilledAtAnyMomentLeavesOldOrNewGrids) {
 
   std::mt19937 rng(20261218);
   std::uniform_real_distribution<double> when(0, run_us);
-  int restored_new = 0;
+  int restored_new = 0, left_temporaries = 0;
   for (int i = 0; i < 200; ++i) {
     std::string home = testsupport::TempDir("grids-kill");
     testsupport::WriteFile(SavedFile(home), OneValueFile(1000));
@@ -251,8 +251,18 @@ TEST(SavedGrids, KilledAtAnyMomentLeavesOldOrNewGrids) {
     int32_t v = cells[0][0];
     EXPECT_TRUE(v == 1000 || (v >= 1 && v <= kValues)) << v;
     if (v != 1000) ++restored_new;
+    // What a kill left beside the file goes at the next save.
+    for (const auto& e : fs::directory_iterator(home + "/garnel"))
+      left_temporaries += e.path().filename().string().rfind("grades.txt.tmp-", 0) == 0;
+    testsupport::Run next = testsupport::RunProgram(GridRun(home, "wait 3000\n" + Enter("7")));
+    ASSERT_EQ(next.exit_code, 0) << next.stderr_text;
+    for (const auto& e : fs::directory_iterator(home + "/garnel")) {
+      std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == "grades.txt" || name == "grades.txt.lock") << "left: " << name;
+    }
   }
-  std::printf("kills that fell after at least one save: %d of 200\n", restored_new);
+  std::printf("kills that fell after at least one save: %d of 200; temporary files they left: %d\n", restored_new,
+              left_temporaries);
 }
 
 TEST(GridExport, CsvForASpreadsheetReadByPythonAndByTheSpeechTool) {

@@ -21,9 +21,15 @@ mounted=()
 cleanup() {
   local m
   for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
-  rm -rf "$work"
+  # Never a removal through a mount that stayed: that would reach the host's /dev.
+  if grep -qF " $work/" /proc/mounts; then
+    echo "montagens ficaram em $work; a pasta não foi apagada" >&2
+  else
+    rm -rf "$work"
+  fi
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 # The package, from a copy of the sources (the files git knows, and new ones
 # not ignored), with no home for the build to write into.

@@ -198,7 +198,13 @@ INSTANTIATE_TEST_SUITE_P(Child, Faults,
                                            Fault{"never_answers_at_start", "stall:1", true, mb::kErrTimeout},
                                            Fault{"dies_in_the_middle", "die:3", false, mb::kErrChild},
                                            Fault{"never_answers_in_the_middle", "stall:3", false, mb::kErrTimeout},
-                                           Fault{"writes_garbage", "garbage:2", false, mb::kErrGarbage}),
+                                           Fault{"writes_garbage", "garbage:2", false, mb::kErrGarbage},
+                                           // Ending well is not enough: no sound where sound was asked, or
+                                           // half a sample at the end, is a failure.
+                                           Fault{"no_sound_at_start", "silent:1", true, mb::kErrChild},
+                                           Fault{"no_sound_for_a_text", "silent:2", false, mb::kErrChild},
+                                           Fault{"half_a_sample_at_start", "odd:1", true, mb::kErrChild},
+                                           Fault{"half_a_sample_for_a_text", "odd:2", false, mb::kErrChild}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Binding, AMissingOrForeignDatabaseIsRefusedBeforeAnyChild) {

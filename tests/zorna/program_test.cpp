@@ -87,4 +87,33 @@ TEST(ZornaProgram, SayTellsWhyTheEngineDidNotOpen) {
   EXPECT_NE(r.stderr_text.find("o programa mbrola não foi achado"), std::string::npos) << r.stderr_text;
 }
 
+// A voice program that ends well without the sound asked for: no sound at
+// all, or half a sample at the end; from its first answer (the engine does
+// not open) or only for longer texts (the text fails). Either way garnel
+// say tells why and exits with 1.
+TEST(ZornaProgram, SayWithAnMbrolaThatGivesNoSoundFails) {
+  const std::pair<const char*, const char*> kRows[] = {
+      {"silent:1", "o mbrola terminou sem dar som"},
+      {"silent:3", "o mbrola terminou sem dar som"},
+      {"odd:1", "o mbrola deu meia amostra no fim do som"},
+      {"odd:3", "o mbrola deu meia amostra no fim do som"},
+  };
+  for (const auto& [mode, why] : kRows) {
+    testsupport::RunOptions o;
+    o.program = "garnel";
+    o.ini = kIni;
+    o.env["GARNEL_MBROLA"] = "{bin}/fake_mbrola";
+    o.env["FAKE_MBROLA"] = mode;
+    o.files["config/garnel/garnel.reg"] =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TCTS\\Mbrola\\databases\\falsa]\n@=\"falsa.db\"\n";
+    o.files["falsa.db"] = zornatest::FakeDatabase();
+    o.args = {"say", "--headless", "-e", "zorna", "bom dia, tudo bem com você?"};
+    o.add_trace = false;
+    testsupport::Run r = testsupport::RunProgram(o);
+    EXPECT_EQ(r.exit_code, 1) << mode << ": " << r.stderr_text;
+    EXPECT_NE(r.stderr_text.find(std::string("garnel: zorna: ") + why), std::string::npos) << mode << ": "
+                                                                                           << r.stderr_text;
+  }
+}
+
 }  // namespace

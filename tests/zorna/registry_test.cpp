@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/cp1252.h"
 #include "platform/files.h"
@@ -102,6 +103,20 @@ TEST_F(RegFile, WritesWhatItReadsBack) {
       platform::WriteRegistryString(RegistryRoot::kLocalMachine, "SOFTWARE\\TCTS\\Mbrola\\databases\\br3", "", "/b"));
   EXPECT_EQ(Read("SOFTWARE\\TCTS\\Mbrola\\databases\\br1\\"), "/usr/share/mbrola/br1/br1 \"\xE9\"");
   EXPECT_EQ(Read("SOFTWARE\\TCTS\\Mbrola\\databases\\br3\\"), "/b");
+}
+
+// A link planted where the old writer put its temporary file is not
+// written through.
+TEST_F(RegFile, ALinkBesideTheFileIsNotFollowed) {
+  std::string victim = dir_ + "/.bashrc";
+  testsupport::WriteFile(victim, "alias ls='ls --color'\n");
+  Registry("");
+  std::filesystem::create_symlink(victim, platform::RegistryFile() + ".novo");
+  ASSERT_TRUE(platform::WriteRegistryString(RegistryRoot::kLocalMachine, "SOFTWARE\\TCTS\\Mbrola\\databases\\br1", "",
+                                            "/b"));
+  EXPECT_EQ(testsupport::ReadFile(victim), "alias ls='ls --color'\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(platform::RegistryFile())));
+  EXPECT_EQ(Read("SOFTWARE\\TCTS\\Mbrola\\databases\\br1\\"), "/b");
 }
 
 TEST_F(RegFile, AValueTheUsersFileLacksIsReadFromTheInstalledOne) {

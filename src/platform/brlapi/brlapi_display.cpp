@@ -85,6 +85,29 @@ bool Translate(brlapi_keyCode_t code, BrailleKeyKind* kind, intptr_t* arg) {
   *arg = 0;
   brlapi_keyCode_t value = code & BRLAPI_KEY_CODE_MASK;
   if ((code & BRLAPI_KEY_TYPE_MASK) == BRLAPI_KEY_TYPE_SYM) {
+    // A character, as a Latin-1 or a Unicode keysym: what the display's
+    // keyboard typed where BRLTTY turns the dots into text itself.
+    uint32_t cp = 0;
+    if (value >= 0x21 && value <= 0xFF && value != 0x7F)
+      cp = static_cast<uint32_t>(value);
+    else if ((value & 0xFF000000u) == BRLAPI_KEY_SYM_UNICODE)
+      cp = static_cast<uint32_t>(value & 0xFFFFFF);
+    if (cp) {
+      std::string utf8;
+      if (cp < 0x80) {
+        utf8 = static_cast<char>(cp);
+      } else if (cp < 0x800) {
+        utf8 = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+      } else if (cp < 0x10000) {
+        utf8 = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (cp & 0x3F))};
+      }
+      // One the code page lacks is no key of this program's.
+      std::string one = Utf8ToCp1252(utf8);
+      *kind = kBrailleChar;
+      *arg = one.size() == 1 && Cp1252ToUtf8(one) == utf8 ? static_cast<unsigned char>(one[0]) : 0;
+      return *arg != 0;
+    }
     uint32_t vk = VkOfKeysym(value);
     *kind = kBrailleKey;
     *arg = vk;

@@ -268,6 +268,17 @@ bool TooMuch(const Child& c) {
   return static_cast<double>(c.read_bytes / 2) > allowed;
 }
 
+// What is wrong with the whole sound of a child that ended well: none
+// where lines asked for least_ms or more of it, or half a sample at its
+// end. mbrola makes nothing of a few milliseconds of phonemes (a text cut
+// very short) but always something of 20 ms and more, silence included.
+constexpr double kSoundSureMs = 50;
+std::string SoundProblem(const Child& c, double least_ms) {
+  if (c.read_bytes == 0 && c.asked_ms > 0 && c.asked_ms >= least_ms) return "o mbrola terminou sem dar som";
+  if (c.read_bytes % 2 != 0) return "o mbrola deu meia amostra no fim do som";
+  return "";
+}
+
 void Pump(Child* c) {
   WriteInput(c);
   ReadOutput(c);
@@ -384,7 +395,7 @@ bool Probe() {
     }
   }
   std::string why;
-  if (!Reap(&c, &why)) {
+  if (!Reap(&c, &why) || !(why = SoundProblem(c, 0)).empty()) {
     CloseFds(&c);
     SetError(kErrChild, why);
     return false;
@@ -608,6 +619,7 @@ int read_MBR(short* buffer, int wanted) {
       if (avail > 0) return Give(&c, buffer, avail);
       std::string why;
       bool ok = Reap(&c, &why);
+      if (ok && !(why = SoundProblem(c, kSoundSureMs)).empty()) ok = false;
       CloseFds(&c);
       s.active.pop_front();
       if (!ok) {
