@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "platform/wavhdr.h"
@@ -192,7 +193,7 @@ void Start() {
     platform::SetExitHook(CloseAtExit);
   }
   p.device_id = -1;
-  std::string name = platform::GetPrivateProfileString("TRADUTOR", "SAIDADEAUDIO", "", "GARNEL.INI", 81);
+  std::string name = platform::PlainSetting({"TRADUTOR", "SAIDADEAUDIO"});
   int32_t id = -1;
   if (!name.empty() && WaveFindDevice(name, &id)) p.device_id = id;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -19,7 +20,7 @@ ConfigState& State() {
 }
 
 std::string Base(const std::string& file) {
-  std::string base = platform::GetPrivateProfileString("GARNEL", "PGMGARNEL", "", file, 256);
+  std::string base = platform::BaseSetting({"GARNEL", "PGMGARNEL"}, file);
   if (base.empty() || base[0] == '@') return State().program_directory;
   return base;
 }
@@ -74,6 +75,13 @@ std::string ConfigValue(const std::string& section, const std::string& key) {
   return value;
 }
 
+std::string ExpandedSetting(platform::ExpandedKey key, std::string_view fill) {
+  const platform::SettingRow& r = *key.row;
+  std::string value = ConfigValue(r.section, platform::KeyName(r, fill));
+  if (value.size() > static_cast<size_t>(r.length)) value.resize(static_cast<size_t>(r.length));
+  return value.empty() ? platform::DefaultOf(r, fill) : value;
+}
+
 int32_t ReadInteger(const std::string& text, bool* valid) {
   platform::ScannedInteger n = platform::ScanInteger(text);
   // Hexadecimal may fill all 32 bits ($FFFFFFFF is -1); decimal must stay
@@ -92,20 +100,21 @@ int32_t ReadInteger(const std::string& text, bool* valid) {
 
 bool ReadYesNo(const std::string& text) { return !text.empty() && text[0] != 'N' && text[0] != 'n'; }
 
-bool ConfigYesNo(const std::string& section, const std::string& key) {
-  std::string text = ConfigValue(section, key);
+bool ConfigYesNo(platform::ExpandedKey key, std::string_view fill) {
+  std::string text = ExpandedSetting(key, fill);
   bool yes = ReadYesNo(text);
-  Warn(section, key, text, platform::YesNoProblem(text, yes));
+  Warn(key.row->section, platform::KeyName(*key.row, fill), text, platform::YesNoProblem(text, yes));
   return yes;
 }
 
-int32_t ConfigNumber(const std::string& section, const std::string& key, int32_t lo, int32_t hi, int32_t def) {
-  std::string text = ConfigValue(section, key);
-  if (text.empty()) return def;
+int32_t ConfigNumber(platform::ExpandedKey key) {
+  const platform::SettingRow& r = *key.row;
+  std::string text = ExpandedSetting(key);
+  const int32_t lo = static_cast<int32_t>(r.lo), hi = static_cast<int32_t>(r.hi), def = ReadInteger(r.def);
   bool ok = false;
   int32_t v = ReadInteger(text, &ok);
   int32_t used = ok ? std::clamp(v, lo, hi) : def;
-  Warn(section, key, text, platform::NumberProblem(Whole(text), v, lo, hi, used));
+  Warn(r.section, r.key, text, platform::NumberProblem(Whole(text), v, lo, hi, used));
   return used;
 }
 
@@ -115,67 +124,74 @@ SpeedSettings ReadSpeedSettings(int32_t speed) {
   // def (or, with partial, the value read so far); beyond the range, the
   // nearest bound. A setting taken beyond its range would make a phrase
   // gigabytes long, read into the next units or stay silent for days.
-  auto number = [&](const char* name, int32_t def, int32_t hi, bool partial = false) {
-    const std::string key = name + n;
-    const std::string text = ConfigValue("SINTETIZADOR", key);
+  auto number = [&](platform::ExpandedKey k, bool partial = false) {
+    const std::string text = ExpandedSetting(k, n);
+    const int32_t def = ReadInteger(platform::DefaultOf(*k.row, n));
+    const auto lo = static_cast<int32_t>(k.row->lo), hi = static_cast<int32_t>(k.row->hi);
     bool ok = false;
     int32_t v = ReadInteger(text, &ok);
-    int32_t used = ok || partial ? std::clamp(v, 0, hi) : def;
-    if (!text.empty()) Warn("SINTETIZADOR", key, text, platform::NumberProblem(Whole(text), v, 0, hi, used));
+    int32_t used = ok || partial ? std::clamp(v, lo, hi) : def;
+    Warn("SINTETIZADOR", platform::KeyName(*k.row, n), text, platform::NumberProblem(Whole(text), v, lo, hi, used));
     return used;
   };
   SpeedSettings s;
   // Without a name the synthesizer could not start: the installation's
   // database for this speed stands in.
-  s.database = ConfigValue("SINTETIZADOR", "DIFONES" + n).substr(0, 8);
-  if (s.database.empty()) s.database = "DIFONES" + n;
-  s.cut = number("CORTEFON", 0, kMaxUnitCut, true);
-  s.keep = number("SOBRAFON", 0, kMaxUnitCut);
-  s.word_pause = number("INTERPAL", 0, kMaxWordPause);
-  s.cut_speech = ConfigYesNo("SINTETIZADOR", "CORTAFALA" + n);
-  s.fast_rate = ConfigYesNo("SINTETIZADOR", "RAPIDINHO" + n);
-  s.pause_full_stop = number("PAUSAPONTO", 250, kMaxPunctuationPause);
-  s.pause_comma = number("PAUSAVIRG", 150, kMaxPunctuationPause);
-  s.pause_colon = number("PAUSADOISPONTOS", 200, kMaxPunctuationPause);
+  s.database = ExpandedSetting({"SINTETIZADOR", "DIFONES#"}, n);
+  s.cut = number({"SINTETIZADOR", "CORTEFON#"}, true);
+  s.keep = number({"SINTETIZADOR", "SOBRAFON#"});
+  s.word_pause = number({"SINTETIZADOR", "INTERPAL#"});
+  s.cut_speech = ConfigYesNo({"SINTETIZADOR", "CORTAFALA#"}, n);
+  s.fast_rate = ConfigYesNo({"SINTETIZADOR", "RAPIDINHO#"}, n);
+  s.pause_full_stop = number({"SINTETIZADOR", "PAUSAPONTO#"});
+  s.pause_comma = number({"SINTETIZADOR", "PAUSAVIRG#"});
+  s.pause_colon = number({"SINTETIZADOR", "PAUSADOISPONTOS#"});
   return s;
 }
 
 int32_t SessionSpeed(int32_t speed) {
-  if (speed > 0) return speed >= 1 && speed <= 5 ? speed : 3;
-  const std::string text = ConfigValue("TRADUTOR", "VELOCIDADE");
+  constexpr platform::ExpandedKey key{"TRADUTOR", "VELOCIDADE"};
+  const int32_t lo = static_cast<int32_t>(key.row->lo), hi = static_cast<int32_t>(key.row->hi);
+  const int32_t def = ReadInteger(key.row->def);
+  if (speed > 0) return speed >= lo && speed <= hi ? speed : def;
+  const std::string text = ExpandedSetting(key);
   int32_t read = ReadInteger(text);
-  speed = read >= 1 && read <= 5 ? read : 3;
-  if (!text.empty()) Warn("TRADUTOR", "VELOCIDADE", text, platform::NumberProblem(Whole(text), read, 1, 5, speed));
+  speed = read >= lo && read <= hi ? read : def;
+  Warn("TRADUTOR", "VELOCIDADE", text, platform::NumberProblem(Whole(text), read, lo, hi, speed));
   return speed;
 }
 
 int32_t PunctuationLevel() {
-  const std::string text = ConfigValue("TRADUTOR", "PONTUACAO");
+  const std::string text = ExpandedSetting({"TRADUTOR", "PONTUACAO"});
   bool ok = false;
   int32_t read = ReadInteger(text, &ok);
   int32_t level = ok && read >= kNoMarks && read <= kEveryMark ? read : kEveryMark;
-  if (!text.empty())
-    Warn("TRADUTOR", "PONTUACAO", text, platform::NumberProblem(Whole(text), read, kNoMarks, kEveryMark, level));
+  Warn("TRADUTOR", "PONTUACAO", text, platform::NumberProblem(Whole(text), read, kNoMarks, kEveryMark, level));
   return level;
 }
 
 EngineSettings ReadEngineSettings() {
   EngineSettings e;
-  e.use_engine = ConfigYesNo("TRADUTOR", "SAPI");
-  if (!e.use_engine) return e;
+  e.use_engine = ConfigYesNo({"TRADUTOR", "SAPI"});
+  // Read all the same: garnel say -e opens an engine whatever SAPI says.
   // The value read so far counts, whatever follows it.
-  auto number = [](const char* key) {
-    const std::string text = ConfigValue("SERVFALA", key);
+  auto number = [](platform::ExpandedKey k) {
+    const std::string text = ExpandedSetting(k);
     int32_t v = ReadInteger(text);
-    if (!text.empty()) Warn("SERVFALA", key, text, platform::NumberProblem(Whole(text), v, INT32_MIN, INT32_MAX, v));
+    Warn("SERVFALA", k.row->key, text, platform::NumberProblem(Whole(text), v, k.row->lo, k.row->hi, v));
     return v;
   };
-  e.voice = number("VOZ");
-  e.speed = number("VELOCIDADE");
-  e.pitch = number("TOM");
-  e.type = number("TIPOSAPI");
+  std::string voice = platform::Trim(ExpandedSetting({"SERVFALA", "VOZ"}));
+  for (char& c : voice) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c == U'ó'_cp) c = U'Ó'_cp;
+  }
+  e.voice = voice == "PROPRIA" || voice == "PRÓPRIA"_cp ? kOwnVoice : number({"SERVFALA", "VOZ"});
+  e.speed = number({"SERVFALA", "VELOCIDADE"});
+  e.pitch = number({"SERVFALA", "TOM"});
+  e.type = number({"SERVFALA", "TIPOSAPI"});
   if (e.type != 4 && e.speed > 10) {
-    Warn("SERVFALA", "VELOCIDADE", ConfigValue("SERVFALA", "VELOCIDADE"),
+    Warn("SERVFALA", "VELOCIDADE", ExpandedSetting({"SERVFALA", "VELOCIDADE"}),
          "acima de 10, o maior com TIPOSAPI=" + std::to_string(e.type) + "; usado 0");
     e.speed = 0;
   }

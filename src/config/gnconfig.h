@@ -4,11 +4,18 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/settings.h"
 
 namespace gnconfig {
 
 // Section empty means GARNEL. Empty when missing.
 std::string ConfigValue(const std::string& section, const std::string& key);
+// An expanded key of the settings table (# or * of its name replaced by
+// fill): its value, cut to the row's length; the row's default when empty
+// or missing.
+std::string ExpandedSetting(platform::ExpandedKey key, std::string_view fill = "");
 // Leading blanks, a sign, decimal digits or hex after $ or 0x; *valid is
 // false when anything else follows or the value is empty. The value read
 // up to the first other character is returned either way.
@@ -16,11 +23,11 @@ int32_t ReadInteger(const std::string& text, bool* valid = nullptr);
 bool ReadYesNo(const std::string& text);
 // A yes/no key read with ReadYesNo; a value that is neither S nor N is
 // warned about, with what it counts as.
-bool ConfigYesNo(const std::string& section, const std::string& key);
-// A whole number of lo..hi: missing or empty gives def, one beyond the
-// range the nearest bound, one that does not read as a number def; each
-// but the first is warned about.
-int32_t ConfigNumber(const std::string& section, const std::string& key, int32_t lo, int32_t hi, int32_t def);
+bool ConfigYesNo(platform::ExpandedKey key, std::string_view fill = "");
+// A whole number of the row's range: missing or empty gives its default,
+// one beyond the range the nearest bound, one that does not read as a
+// number the default; each but the first is warned about.
+int32_t ConfigNumber(platform::ExpandedKey key);
 
 // GARNEL.INI of the system directory when it exists, else of the program
 // directory.
@@ -70,12 +77,9 @@ struct SpeedSettings {
   int32_t pause_comma = 150;      // PAUSAVIRGn
   int32_t pause_colon = 200;      // PAUSADOISPONTOSn
 };
+// The ranges (the settings table's): cut and keep within the longest unit
+// an index can hold, pauses of at most five seconds.
 SpeedSettings ReadSpeedSettings(int32_t speed);
-// The ranges: cut and keep within the longest unit an index can hold,
-// pauses of at most five seconds.
-constexpr int32_t kMaxUnitCut = 65535;          // CORTEFONn, SOBRAFONn, samples
-constexpr int32_t kMaxWordPause = 5 * 11025;    // INTERPALn, samples
-constexpr int32_t kMaxPunctuationPause = 5000;  // PAUSAPONTOn, PAUSAVIRGn, PAUSADOISPONTOSn, ms
 
 // VELOCIDADE of TRADUTOR (the value read so far) when speed is 0 or less;
 // 3 when outside 1-5.
@@ -86,6 +90,9 @@ int32_t SessionSpeed(int32_t speed);
 constexpr int32_t kEveryMark = 2, kMarksInside = 1, kNoMarks = 0;
 int32_t PunctuationLevel();
 
+// VOZ=PROPRIA: the voice and rate the user gave the speech server for
+// every program; the program sets neither (a rate only when one is asked).
+constexpr int32_t kOwnVoice = INT32_MIN;
 // SAPI of TRADUTOR and the keys of SERVFALA (each the value read so far).
 struct EngineSettings {
   bool use_engine = false;

@@ -32,7 +32,7 @@ struct DisplayState {
   int32_t placed_cursor = -1;
   // The line keys over the console: lines above (-) or below (+) the cursor's.
   int32_t console_lines = 0;
-  int32_t console_row = -1;
+  int32_t console_at = -1;  // the cursor's cell when they were counted: a move brings the display back
   Shown written;
   bool rewrite = true;
   int32_t route = -1;  // the last routing key's index
@@ -69,8 +69,9 @@ BrailleLine Current(Source* source) {
   *source = Source::Console;
   const State& s = Console();
   int32_t row = s.wind_min.y + s.cursor.y;
-  if (row != brl.console_row) {
-    brl.console_row = row;
+  int32_t at = row * s.screen_size.x + s.wind_min.x + s.cursor.x;
+  if (at != brl.console_at) {
+    brl.console_at = at;
     brl.console_lines = 0;
   }
   BrailleLine c;
@@ -205,9 +206,12 @@ void BrailleKeyMessage(const platform::Message& m) {
       bool up = m.wparam == platform::kBrailleLineUp;
       // Over the console the line keys move the display from line to line;
       // a program's own line takes them as its commands.
-      Source shown;
-      Current(&shown);
-      if (shown == Source::Console) {
+      // Over a message they act on what it covers, and put it away.
+      bool console = !brl.source || brl.source().console;
+      if (console) {
+        brl.message_on = false;
+        Source shown;
+        Current(&shown);  // counts the lines from the cursor as it is now
         const State& s = Console();
         int32_t row = s.wind_min.y + s.cursor.y + brl.console_lines + (up ? -1 : 1);
         if (row >= 0 && row < s.screen_size.y) brl.console_lines += up ? -1 : 1;

@@ -8,13 +8,13 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 
 namespace gncrt {
 namespace {
 
 constexpr const char* kIni = "GARNEL.INI";
-constexpr size_t kValueSize = 80;
 
 const platform::Rgb kPalette[16] = {
     {0, 0, 0},       {0, 0, 255},     {0, 255, 0},     {0, 255, 255},   {255, 0, 0},     {142, 0, 142},
@@ -40,17 +40,13 @@ Video& TheVideo() {
   return v;
 }
 
-std::string Setting(const char* section, const char* key, const char* def) {
-  return platform::GetPrivateProfileString(section, key, def, kIni, kValueSize);
-}
-
 bool FirstIsS(const std::string& v, bool either_case) {
   return !v.empty() && (v[0] == 'S' || (either_case && v[0] == 's'));
 }
 
 // A size in pixels: the setting when it has one, else the work area's share.
-int SizeSetting(const char* key, int work, double per, double cells) {
-  std::string v = Setting("VIDEO", key, "");
+int SizeSetting(platform::PlainKey key, int work, double per, double cells) {
+  std::string v = platform::PlainSetting(key);
   if (!v.empty()) {
     bool whole;
     return LeadingNumber(v, &whole);
@@ -96,69 +92,76 @@ void ParseColourTable(const std::string& value, int table[16], std::string* prob
 VideoSettings ReadVideoSettings(const platform::Rect& work_area) {
   VideoSettings s;
   bool whole;
-  auto warn = [](const char* section, const char* key, const std::string& value, const std::string& problem) {
-    if (!problem.empty()) platform::WarnSetting(kIni, section, key, value, problem);
+  auto warn = [](platform::PlainKey key, const std::string& value, const std::string& problem) {
+    if (!problem.empty()) platform::WarnSetting(kIni, key.row->section, key.row->key, value, problem);
   };
   std::string problem;
-  std::string table = Setting("VIDEO", "TABCORES", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+  constexpr platform::PlainKey kTable{"VIDEO", "TABCORES"};
+  std::string table = platform::PlainSetting(kTable);
   ParseColourTable(table, s.colour_table, &problem);
-  warn("VIDEO", "TABCORES", table, problem);
-  auto yes_no = [&](const char* key, const char* def, bool either_case) {
-    std::string v = Setting("VIDEO", key, def);
+  warn(kTable, table, problem);
+  auto yes_no = [&](platform::PlainKey key, bool either_case) {
+    std::string v = platform::PlainSetting(key);
     bool yes = FirstIsS(v, either_case);
     std::string problem = platform::YesNoProblem(v, yes);
     if (!either_case && !problem.empty() && v[0] == 's') problem = "s minúsculo não liga (só S); vale como N"_cp;
-    warn("VIDEO", key, v, problem);
+    warn(key, v, problem);
     return yes;
   };
-  s.fixed_colours = yes_no("CORESFIXAS", "N", true);
-  s.slow_scroll = yes_no("LENTO", "N", false);
+  s.fixed_colours = yes_no({"VIDEO", "CORESFIXAS"}, true);
+  s.slow_scroll = yes_no({"VIDEO", "LENTO"}, false);
   // Either colour may be any number: the first attribute is back x 16 +
   // fore as a byte, so a number beyond 15 colours the other half too.
-  std::string back = Setting("VIDEO", "CORFUNDO", "0");
+  constexpr platform::PlainKey kBack{"VIDEO", "CORFUNDO"}, kFore{"VIDEO", "CORLETRA"};
+  std::string back = platform::PlainSetting(kBack);
   s.background = back.empty() ? 0 : LeadingNumber(back, &whole);
   bool back_whole = back.empty() || whole;
-  std::string fore = Setting("VIDEO", "CORLETRA", "15");
+  std::string fore = platform::PlainSetting(kFore);
   s.foreground = fore.empty() ? 7 : LeadingNumber(fore, &whole);
   bool fore_whole = fore.empty() || whole;
   uint8_t attr = InitialTextAttr(s);
   std::string colours =
       "; o texto começa com a cor "_cp + std::to_string(attr & 15) + " em fundo " + std::to_string(attr >> 4);
-  auto colour = [&](const char* key, const std::string& v, int n, bool w) {
-    std::string p = platform::NumberProblem(w, n, 0, 15, n);
-    if (!p.empty()) warn("VIDEO", key, v, p.substr(0, p.find(';')) + colours);
+  auto colour = [&](platform::PlainKey key, const std::string& v, int n, bool w) {
+    std::string p = platform::NumberProblem(w, n, key.row->lo, key.row->hi, n);
+    if (!p.empty()) warn(key, v, p.substr(0, p.find(';')) + colours);
   };
-  colour("CORFUNDO", back, s.background, back_whole);
-  colour("CORLETRA", fore, s.foreground, fore_whole);
-  std::string zoom = Setting("VIDEO", "AMPLIF", "2");
+  colour(kBack, back, s.background, back_whole);
+  colour(kFore, fore, s.foreground, fore_whole);
+  constexpr platform::PlainKey kZoom{"VIDEO", "AMPLIF"};
+  std::string zoom = platform::PlainSetting(kZoom);
   s.zoom = zoom.empty() ? 0 : static_cast<unsigned char>(zoom[0]) & 7;
   if (!zoom.empty() && (zoom.size() > 1 || zoom[0] < '0' || zoom[0] > '7'))
-    warn("VIDEO", "AMPLIF", zoom,
+    warn(kZoom, zoom,
          "não é um algarismo de 0 a 7 (só o primeiro caractere conta); usado "_cp + std::to_string(s.zoom));
-  s.face = Setting("VIDEO", "FONTE", "Lucida Console");
-  s.char_width = SizeSetting("LARGURALETRA", work_area.w, 1024, 13);
-  s.char_height = SizeSetting("ALTURALETRA", work_area.h, 734, 28);
-  for (auto [key, size] : {std::pair{"LARGURALETRA", s.char_width}, {"ALTURALETRA", s.char_height}}) {
-    std::string v = Setting("VIDEO", key, "");
+  s.face = platform::PlainSetting({"VIDEO", "FONTE"});
+  constexpr platform::PlainKey kWidth{"VIDEO", "LARGURALETRA"}, kHeight{"VIDEO", "ALTURALETRA"};
+  s.char_width = SizeSetting(kWidth, work_area.w, 1024, 13);
+  s.char_height = SizeSetting(kHeight, work_area.h, 734, 28);
+  for (auto [key, size] : {std::pair{kWidth, s.char_width}, {kHeight, s.char_height}}) {
+    std::string v = platform::PlainSetting(key);
     if (!v.empty()) {
       LeadingNumber(v, &whole);
-      warn("VIDEO", key, v, platform::NumberProblem(whole, size, INT_MIN, INT_MAX, size));
+      warn(key, v, platform::NumberProblem(whole, size, key.row->lo, key.row->hi, size));
     }
   }
-  std::string weight = Setting("VIDEO", "PESOLETRA", "700");
+  constexpr platform::PlainKey kWeight{"VIDEO", "PESOLETRA"};
+  std::string weight = platform::PlainSetting(kWeight);
   s.weight = LeadingNumber(weight, &whole);
   // The font's weights go from 1 to 1000; 0 is the normal one.
-  warn("VIDEO", "PESOLETRA", weight, platform::NumberProblem(whole, s.weight, 0, 1000, std::clamp(s.weight, 0, 1000)));
-  s.normal_size = yes_no("CANTOTELA", "SIM", true);
-  std::string mode = Setting("BRAILLE", "MODO", "0");
+  const int lo = static_cast<int>(kWeight.row->lo), hi = static_cast<int>(kWeight.row->hi);
+  warn(kWeight, weight, platform::NumberProblem(whole, s.weight, lo, hi, std::clamp(s.weight, lo, hi)));
+  s.normal_size = yes_no({"VIDEO", "CANTOTELA"}, true);
+  constexpr platform::PlainKey kMode{"BRAILLE", "MODO"};
+  std::string mode = platform::PlainSetting(kMode);
   s.braille_mode = mode.empty() ? 0 : static_cast<unsigned char>(mode[0]) & 3;
   if (!mode.empty() && (mode.size() > 1 || mode[0] < '0' || mode[0] > '2'))
-    warn("BRAILLE", "MODO", mode,
-         "não é 0, 1 nem 2; usado o modo "_cp + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
+    warn(kMode, mode, "não é 0, 1 nem 2; usado o modo "_cp + std::to_string(s.braille_mode == 3 ? 1 : s.braille_mode));
   // A yes/no: yes unless it begins with N.
-  std::string line = Setting("BRAILLE", "LINHA", "SIM");
+  constexpr platform::PlainKey kLine{"BRAILLE", "LINHA"};
+  std::string line = platform::PlainSetting(kLine);
   s.braille_display = !line.empty() && line[0] != 'N' && line[0] != 'n';
-  warn("BRAILLE", "LINHA", line, platform::YesNoProblem(line, s.braille_display));
+  warn(kLine, line, platform::YesNoProblem(line, s.braille_display));
   return s;
 }
 

@@ -71,11 +71,11 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 
 // A directory key of section TRADUTOR, as a Linux path ending in '/';
 // empty when the directory does not exist.
-std::string ReadDirectory(const char* key, const std::string& def) {
-  std::string dir = gnwin::LocalPath(platform::GetPrivateProfileString("TRADUTOR", key, def, "GARNEL.INI", 80));
+std::string ReadDirectory(platform::PlainKey key) {
+  std::string dir = gnwin::LocalPath(gnwin::FolderSetting(key));
   if (!platform::IsDirectory(dir)) {
     TheSynth().missing = gnwin::LocalPath(gnwin::WithSlash(dir));  // a folder ends in '/'
-    TheSynth().missing_key = key;
+    TheSynth().missing_key = platform::KeyName(*key.row);
     return "";
   }
   return gnwin::LocalPath(gnwin::WithSlash(dir));
@@ -409,9 +409,9 @@ int StartSynthesizer() {
   State& s = TheSynth();
   s.missing.clear();
   s.missing_key.clear();
-  s.letters_dir = ReadDirectory("dirLetras", gnwin::DefaultFolder(gnwin::kLettersFolder));
+  s.letters_dir = ReadDirectory({"TRADUTOR", "DIRLETRAS"});
   if (s.letters_dir.empty()) return 1;
-  s.diphone_dir = ReadDirectory("DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder));
+  s.diphone_dir = ReadDirectory({"TRADUTOR", "DIRDIFONES"});
   if (s.diphone_dir.empty()) return 1;
   std::string index = platform::FindFileNoCase(s.diphone_dir, s.database + ".IND");
   std::string bytes;

@@ -63,10 +63,13 @@ std::string Money(int64_t value) {
 
 }  // namespace
 
+// The table's range for CASASDECIMAIS is what the grid can show.
+static_assert(platform::ExpandedKey{"TAVRIM18", "CASASDECIMAIS"}.row->hi == kMaxPlaces);
+
 Notation ReadNotation() {
   Notation n;
-  n.money = gnconfig::ConfigYesNo("TAVRIM18", "DINHEIRO");
-  n.places = n.money ? 2 : gnconfig::ConfigNumber("TAVRIM18", "CASASDECIMAIS", 0, kMaxPlaces, 0);
+  n.money = gnconfig::ConfigYesNo({"TAVRIM18", "DINHEIRO"});
+  n.places = n.money ? 2 : gnconfig::ConfigNumber({"TAVRIM18", "CASASDECIMAIS"});
   return n;
 }
 

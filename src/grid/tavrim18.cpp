@@ -534,11 +534,11 @@ void StartUp() {
   std::memset(grid.changed, 0, sizeof grid.changed);
   gncrt::ShowOnBraille(CellOnBraille);
   Say("Tavrim 18");
-  grid.saving = gnconfig::ConfigYesNo("TAVRIM18", "GUARDARGRADES");
+  grid.saving = gnconfig::ConfigYesNo({"TAVRIM18", "GUARDARGRADES"});
   if (grid.saving) RestoreGrids();
   grid.notation = ReadNotation();
   // A screen reader has only the screen to read.
-  grid.view = gnconfig::ConfigYesNo("TAVRIM18", "MOSTRARGRADE") || gnwin::Speech().screen_reader;
+  grid.view = gnconfig::ConfigYesNo({"TAVRIM18", "MOSTRARGRADE"}) || gnwin::Speech().screen_reader;
   if (grid.view && gnwin::Speech().status_row != 0) gnwin::SetStatusRow(kViewStatusRow);
   if (grid.view) DrawGridView(grid, grid.status);
 }

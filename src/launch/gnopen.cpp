@@ -99,11 +99,11 @@ std::string WordToOpen(const std::string& word) {
 }
 
 Target ResolveTarget(const std::string& text, const std::string& cwd,
-                     const std::function<std::string(const std::string&)>& config) {
+                     const std::function<std::string(const std::string&)>& program_for) {
   std::string t = text.substr(0, kMaxText);
   Target target;
   if (IsWebAddress(t)) {
-    target.program = config("PROG.HTM");
+    target.program = program_for("HTM");
     target.argument = t;
     if (target.program.empty()) {
       target.document = true;
@@ -125,7 +125,7 @@ Target ResolveTarget(const std::string& text, const std::string& cwd,
     }
     return target;
   }
-  std::string program = config("PROG." + type);
+  std::string program = program_for(type);
   if (program.empty()) {
     target.document = true;
     target.program = DocumentPath(t, cwd);
@@ -138,8 +138,9 @@ Target ResolveTarget(const std::string& text, const std::string& cwd,
 
 void OpenTarget(const std::string& text) {
   if (text.empty()) return;
-  Target target = ResolveTarget(text, platform::CurrentDirectory(),
-                                [](const std::string& key) { return gnconfig::ConfigValue("GARNEL", key); });
+  Target target = ResolveTarget(text, platform::CurrentDirectory(), [](const std::string& type) {
+    return gnconfig::ExpandedSetting({"GARNEL", "PROG.*"}, type);
+  });
   gnwin::WaitUntilQuiet();
   std::string line = "open " + platform::TraceString(target.program);
   if (!target.argument.empty()) line += " " + platform::TraceString(target.argument);

@@ -25,9 +25,10 @@ struct Target {
   std::string argument;   // empty: no argument
 };
 
-// config looks a key of section GARNEL up (empty when missing); cwd is the
-// current directory, without a trailing separator.
+// program_for gives the program of a file type ("TXT", "HTM" for web
+// addresses; empty when none); cwd is the current directory, without a
+// trailing separator.
 Target ResolveTarget(const std::string& text, const std::string& cwd,
-                     const std::function<std::string(const std::string&)>& config);
+                     const std::function<std::string(const std::string&)>& program_for);
 
 }  // namespace gnopen

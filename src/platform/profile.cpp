@@ -190,11 +190,20 @@ std::unordered_map<std::string, Cached>& Cache() {
   return cache;
 }
 
+// The file is told about once after each clean start (ForgetSettingWarnings).
+const Parsed& Told(const std::string& path, const Parsed& parsed) {
+  if (parsed.problem.empty()) return parsed;
+  std::string text =
+      ShownPath(path) + ": não pode ser lido como texto ("_cp + parsed.problem + "); valem os valores padrão"_cp;
+  if (Warned().insert(text).second) Warn(text);
+  return parsed;
+}
+
 // Parsed once, and again only when the file changed.
 const Parsed& Profile(const std::string& path) {
   Stamp now = StampOf(path);
   Cached& c = Cache()[path];
-  if (c.settled && c.stamp == now) return c.parsed;
+  if (c.settled && c.stamp == now) return Told(path, c.parsed);
   c.stamp = now;
   c.parsed = Parsed{};
   int64_t read_at = CoarseNowNs();
@@ -217,12 +226,7 @@ const Parsed& Profile(const std::string& path) {
     c.parsed = Parse(bytes);
   }
   c.settled = std::max(now.mtime_ns, now.ctime_ns) + kStampTickNs < read_at;
-  if (!c.parsed.problem.empty()) {
-    std::string text =
-        ShownPath(path) + ": não pode ser lido como texto ("_cp + c.parsed.problem + "); valem os valores padrão"_cp;
-    if (Warned().insert(text).second) Warn(text);
-  }
-  return c.parsed;
+  return Told(path, c.parsed);
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ class VoiceServer {
   virtual ~VoiceServer() = default;
   // Connects; false with a Portuguese reason.
   virtual bool Open(std::string* error) = 0;
-  // The server's synthesis voices for Brazilian Portuguese.
+  // The server's synthesis voices for Brazilian Portuguese, asked of it
+  // at the first call.
   virtual std::vector<EngineVoice> Voices() = 0;
   virtual void SetVoice(const EngineVoice& voice) = 0;
   virtual void SetRate(int rate) = 0;  // -100 ... 100
@@ -76,6 +77,8 @@ class VoiceServer {
   // Waits at most ms for everything sent to be said; true when it was.
   virtual bool WaitQuiet(uint32_t ms) = 0;
   virtual void Close() = 0;
+  // The server stopped answering: closed without waiting for it.
+  virtual void Abandon() { Close(); }
 };
 
 // channel 5 or 54. Headless runs get a server of their own on the virtual

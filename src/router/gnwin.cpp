@@ -157,6 +157,11 @@ bool IsMark(unsigned char c) { return std::string_view("()[],.:;!?\"'-").find(st
 bool MarkSaid(const PieceState& s) {
   const int32_t level = Speech().punctuation;
   if (level >= 2 || !IsMark(s.At(0))) return true;
+  // A comma or point inside a number or an address (4,5; site.com.br) is
+  // part of what is read, not punctuation.
+  auto alnum = [](unsigned char c) { return IsDigit(c) || (IsLetter(c) && c != ' '); };
+  const unsigned char before = s.pos > 0 ? static_cast<unsigned char>(s.text[s.pos - 1]) : 0;
+  if ((s.At(0) == ',' || s.At(0) == '.') && alnum(before) && alnum(s.At(1))) return true;
   return level == 1 && !EndsSentence(s);
 }
 

@@ -128,7 +128,7 @@ std::vector<std::string> Remedy(const std::string& missing) {
 void StartStatusLine() {
   SpeechState& st = Speech();
   const bool shown = platform::ConsoleShown();
-  st.screen_reader = shown && (st.screen_reader_asked || gnconfig::ConfigYesNo("TRADUTOR", "LEITORDETELA"));
+  st.screen_reader = shown && (st.screen_reader_asked || gnconfig::ConfigYesNo({"TRADUTOR", "LEITORDETELA"}));
   gnwav::WavePlayer().muted = st.screen_reader;
   const bool silent = !platform::SoundHeard();
   if (!shown || (!st.screen_reader && !silent)) return;
@@ -166,12 +166,7 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
     SpeakText("O arquivo de configuração "_cp + unreadable.substr(unreadable.rfind('/') + 1) +
               " não pode ser lido; valem os valores padrão"_cp);
   Clips().caller = clip_dir.empty() ? "" : LocalDirectory(clip_dir);
-  // Only the system directory's file, without the @ expansion; an empty
-  // value is taken as missing.
-  const std::string default_letters = DefaultFolder(kLettersFolder);
-  std::string letters = platform::GetPrivateProfileString("TRADUTOR", "DIRLETRAS", default_letters, "GARNEL.INI", 256);
-  if (letters.empty()) letters = default_letters;
-  Clips().special = LocalDirectory(letters);
+  Clips().special = LocalDirectory(FolderSetting({"TRADUTOR", "DIRLETRAS"}));
   Clips().letters = Clips().special;
   ApplySpeed(speed);
   SpeechState& st = Speech();

@@ -69,6 +69,11 @@ std::string DefaultFolder(const char* folder) {
   return dir;
 }
 
+std::string FolderSetting(platform::PlainKey key) {
+  std::string dir = platform::PlainSetting(key);
+  return dir.empty() ? platform::DefaultOf(*key.row) : dir;
+}
+
 std::string LocalPath(const std::string& path) {
   std::string p = path;
   for (char& c : p)

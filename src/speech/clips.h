@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/settings.h"
+
 namespace gnwin {
 
 struct ClipDirs {
@@ -23,6 +25,10 @@ inline constexpr char kDiphoneFolder[] = "som/difones";
 // A folder of the installation as the built-in defaults name it, the
 // Windows way under c:\kelbor\ and ending in a backslash.
 std::string DefaultFolder(const char* folder);
+
+// A folder key of TRADUTOR (DIRLETRAS, DIRDIFONES) as every reader takes
+// it: the plain lookup, an empty value standing for a missing one.
+std::string FolderSetting(platform::PlainKey key);
 
 // A path from the configuration, the Windows way or not, as a Linux path.
 // The built-in c:\kelbor\ defaults become directories of the data root.

@@ -59,7 +59,16 @@ bool SpeechBusy() {
     StopSpeech();
     return false;
   }
-  if (speech.engine_open) return gnwav::WaveBusy() || gnsapi::EngineBusy(0);
+  if (speech.engine_open) {
+    bool busy = gnwav::WaveBusy() || gnsapi::EngineBusy(0);
+    if (gnsapi::EngineLost()) {
+      // The session goes on with clips and diphones; a program that only
+      // speaks reports the failure itself.
+      speech.engine_open = false;
+      if (platform::ConsoleShown()) platform::Warn(gnsapi::LastFailure());
+    }
+    return busy;
+  }
   return gnwav::WaveBusy();
 }
 

@@ -76,8 +76,11 @@ int ReadSession(const platform::CommandLine& cl, const std::vector<std::string>&
   gnwin::StartSession(speed, "");
   speak();
   gnwin::WaitUntilQuiet();
+  // An engine that never ended a text: the text was not heard.
+  const bool lost = gnsapi::EngineLost();
+  if (lost) std::fprintf(stderr, "garnel: %s\n", platform::Cp1252ToUtf8(gnsapi::LastFailure()).c_str());
   gnwin::EndSession();
-  platform::Exit(0);
+  platform::Exit(lost ? 1 : 0);
 }
 
 // The engine types that -e names.

@@ -24,8 +24,7 @@ int TranslateCommand(const std::vector<std::string>& args) {
   for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
   if (dir.empty()) {
     // Where the synthesizer finds them: the diphone directory.
-    dir = platform::GetPrivateProfileString("TRADUTOR", "DIRDIFONES", gnwin::DefaultFolder(gnwin::kDiphoneFolder),
-                                            "GARNEL.INI", 80);
+    dir = gnwin::FolderSetting({"TRADUTOR", "DIRDIFONES"});
   }
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
   dir = gnwin::LocalPath(dir);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
 #include "platform/platform.h"
@@ -16,6 +17,9 @@ constexpr uint32_t kWakeEngine = 2980;
 // Close waits for the server to finish, but never without end: a server
 // with no sound output begins messages and never ends them.
 constexpr int kCloseRounds = 34;  // of 300 ms, about 10 s
+// How long a text may take to be said: a start, and a slow voice's time
+// for each character (80 words a minute is about 150 ms a character).
+constexpr uint64_t kSayStartMs = 2000, kSayCharMs = 150;
 
 }  // namespace
 
@@ -50,6 +54,14 @@ bool Sapi5Voice::Open(int32_t voice, int32_t speed) {
     gnsapi::EngineFailed(Type(), "speech-dispatcher", platform::Utf8ToCp1252(why));
     return false;
   }
+  if (voice == gnconfig::kOwnVoice) {
+    // Neither the voice list nor the voice: the user chose them for every
+    // program; a rate only when one is asked for.
+    if (speed != 0) server.SetRate(RateFor(speed));
+    state_.open = true;
+    platform::TraceLine("engine-open " + kind + "own rate " + (speed != 0 ? std::to_string(speed) : "own"));
+    return true;
+  }
   std::vector<platform::EngineVoice> voices = server.Voices();
   if (voices.empty()) {
     gnsapi::EngineFailed(Type(), "speech-dispatcher", "nenhuma voz para português do Brasil"_cp);
@@ -73,12 +85,19 @@ void Sapi5Voice::Speak(const std::string& given) {
   if (!state_.open) return;
   std::string text = given.empty() ? " " : given;
   platform::TraceQuoted("engine", text);
+  const uint64_t now = platform::TickMs();
+  const uint64_t from = Speaking() ? std::max(now, state_.deadline_ms) : now;
+  state_.deadline_ms = from + kSayStartMs + kSayCharMs * text.size();
   platform::SpeechServer(channel_).Say(platform::Cp1252ToUtf8(text));
 }
 
 bool Sapi5Voice::Busy() {
   if (!state_.open) return false;
   if (platform::SpeechServer(channel_).WaitQuiet(20)) return false;
+  if (platform::TickMs() > state_.deadline_ms) {
+    GiveUp();
+    return false;
+  }
   platform::PostMessage({platform::MsgType::Wake, kWakeEngine, 0, 0});
   return true;
 }
@@ -89,6 +108,16 @@ void Sapi5Voice::Stop() {
   if (!state_.open) return;
   platform::SpeechServer(channel_).Cancel();
   platform::TraceLine("engine-stop " + std::to_string(channel_));
+}
+
+void Sapi5Voice::GiveUp() {
+  gnsapi::EngineGaveUp(Type(), "speech-dispatcher",
+                       "o servidor não terminou de falar o texto no tempo dele; está sem saída de som?"_cp);
+  platform::VoiceServer& server = platform::SpeechServer(channel_);
+  server.Cancel();
+  server.Abandon();
+  state_ = Sapi5State{};
+  platform::TraceLine("engine-close " + std::to_string(channel_));
 }
 
 void Sapi5Voice::Close() {

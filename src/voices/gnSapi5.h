@@ -10,13 +10,17 @@ namespace gnsapi5 {
 
 struct Sapi5State {
   bool open = false;
+  // What was sent must be said by then (ms on the program's clock): a
+  // server without a sound output begins texts and never ends them.
+  uint64_t deadline_ms = 0;
 };
 
 class Sapi5Voice {
  public:
   explicit Sapi5Voice(intptr_t channel) : channel_(channel) {}
   // voice: 1 is the first Brazilian voice; out of range, the first at rate
-  // 0. speed -10 ... 10. The pitch is not used.
+  // 0; gnconfig::kOwnVoice the user's own, with the user's own rate unless
+  // speed is not 0. speed -10 ... 10. The pitch is not used.
   bool Open(int32_t voice, int32_t speed);
   void Speak(const std::string& text);
   bool Busy();
@@ -30,6 +34,8 @@ class Sapi5Voice {
   int32_t Type() const { return static_cast<int32_t>(channel_); }
 
  private:
+  // A text was not said in its time: the server is left, the engine closed.
+  void GiveUp();
   intptr_t channel_;
   Sapi5State state_;
 };

@@ -19,6 +19,7 @@ struct Dispatcher {
   int32_t type = 4;
   bool hooked = false;
   std::string failure;
+  bool lost = false;
 };
 Dispatcher d;
 
@@ -85,6 +86,7 @@ bool EngineOpen(int32_t voice, int32_t speed, int32_t pitch, int32_t type, const
     gncrt::SetEngineHandler(OnMessage);
   }
   d.failure.clear();
+  d.lost = false;
   bool ok = OpenByType(voice, speed, pitch, type, path);
   if (ok)
     while (EngineBusy(1)) gncrt::Delay(50);
@@ -133,12 +135,19 @@ void EngineFailed(int32_t type, const std::string& engine, const std::string& wh
   platform::TraceLine("engine-fail " + std::to_string(type) + " " + engine + " " + platform::TraceString(why));
 }
 
+void EngineGaveUp(int32_t type, const std::string& engine, const std::string& why) {
+  EngineFailed(type, engine, why);
+  d.lost = true;
+}
+
+bool EngineLost() { return d.lost; }
+
 void ResetEngines() {
   gnsapi4::Sapi4Close();
   gnsapi5::Sapi5().Close();
   gnsapi54::Sapi54().Close();
   ZornaClose();
-  d = Dispatcher{d.type, d.hooked, ""};
+  d = Dispatcher{d.type, d.hooked, "", false};
   d.type = 4;
 }
 

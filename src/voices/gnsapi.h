@@ -25,6 +25,10 @@ int32_t EngineType();
 std::string LastFailure();
 // Engines report a failed open here: the trace names the engine and why.
 void EngineFailed(int32_t type, const std::string& engine, const std::string& why);
+// An engine that stopped answering while it spoke: a failure as above, and
+// the engine is lost (closed) until the next EngineOpen.
+void EngineGaveUp(int32_t type, const std::string& engine, const std::string& why);
+bool EngineLost();
 // Back to the state at module start (tests): every engine closed.
 void ResetEngines();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/gnwav.h"
+#include "config/gnconfig.h"
 #include "console/GnCrt.h"
 #include "platform/cp1252.h"
 #include "platform/speech_engines.h"
@@ -94,7 +95,8 @@ bool Sapi4Voices(std::vector<std::string>* names, std::vector<std::string>* lang
 }
 
 bool Sapi4Open(int32_t voice, int32_t speed, int32_t pitch) {
-  if (voice == 0) voice = 1;
+  // espeak-ng keeps no voice of the user's: the own voice is the first.
+  if (voice == 0 || voice == gnconfig::kOwnVoice) voice = 1;
   platform::SampleVoice& v = platform::EspeakVoice();
   std::string why;
   if (!v.Start(&why)) {

@@ -23,10 +23,9 @@ const ZornaSettings& ZornaFrontSettings() { return settings; }
 
 void LoadZornaSettings() {
   ZornaSettings s;
-  std::string db = gnconfig::ConfigValue("ZORNATTS", "MBROLA_DB");
-  std::string dir = gnconfig::ConfigValue("ZORNATTS", "DIR");
-  std::string base = gnconfig::ConfigValue("ZORNATTS", "BASE");
-  if (!db.empty()) s.database = db;
+  s.database = gnconfig::ExpandedSetting({"ZORNATTS", "MBROLA_DB"});
+  std::string dir = gnconfig::ExpandedSetting({"ZORNATTS", "DIR"});
+  s.base = gnconfig::ExpandedSetting({"ZORNATTS", "BASE"});
   if (dir.empty()) {
     // The folder of the BR4 database, whose path ends in "br4".
     std::string value;
@@ -35,7 +34,6 @@ void LoadZornaSettings() {
     else
       dir = "\\kelbor\\zornatts\\";
   }
-  if (!base.empty()) s.base = base;
   if (!EndsWithSeparator(dir)) dir += "\\";
   s.directory = dir;
   s.rules = dir + s.base + ".nrl";

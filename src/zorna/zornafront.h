@@ -9,9 +9,9 @@ namespace zorna {
 // Section ZORNATTS: MBROLA_DB, DIR, BASE.
 struct ZornaSettings {
   bool loaded = false;
-  std::string database = "br4";
+  std::string database;
   std::string directory;  // always ends in "\" (or "/")
-  std::string base = "portug";
+  std::string base;
   std::string rules, exceptions, abbreviations, prosody, diphones;  // directory + base + .nrl .exc .abr .pro .dfn
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/gnconfig.h"
+#include "platform/cp1252.h"
 #include "platform/trace.h"
 #include "support/run.h"
 
@@ -259,7 +260,8 @@ TEST_F(Config, EngineSettings) {
     bool use;
     int32_t voice, speed, pitch, type;
   } rows[] = {
-      {"[TRADUTOR]\nSAPI=N\n[SERVFALA]\nVOZ=2\nTIPOSAPI=5\n", false, 0, 0, 0, 0},
+      // Read with SAPI=N too: garnel say -e opens an engine all the same.
+      {"[TRADUTOR]\nSAPI=N\n[SERVFALA]\nVOZ=2\nTIPOSAPI=5\n", false, 2, 0, 0, 5},
       {"[TRADUTOR]\nSAPI=nao\n", false, 0, 0, 0, 0},
       {"[TRADUTOR]\n", false, 0, 0, 0, 0},
       {"[TRADUTOR]\nSAPI=S\n", true, 0, 0, 0, 0},
@@ -268,6 +270,10 @@ TEST_F(Config, EngineSettings) {
       {"[TRADUTOR]\nSAPI=x\n[SERVFALA]\nVELOCIDADE=11\nTIPOSAPI=4\n", true, 0, 11, 0, 4},
       {"[TRADUTOR]\nSAPI=x\n[SERVFALA]\nVELOCIDADE=10\nTIPOSAPI=3\n", true, 0, 10, 0, 3},
       {"[TRADUTOR]\nSAPI=x\n[SERVFALA]\nVOZ=3a\n", true, 3, 0, 0, 0},
+      // The user's own voice, however it is written.
+      {"[TRADUTOR]\nSAPI=S\n[SERVFALA]\nVOZ=PROPRIA\nTIPOSAPI=5\n", true, gnconfig::kOwnVoice, 0, 0, 5},
+      {"[TRADUTOR]\nSAPI=S\n[SERVFALA]\nVOZ= Própria \nVELOCIDADE=4\n"_cp, true, gnconfig::kOwnVoice, 4, 0, 0},
+      {"[TRADUTOR]\nSAPI=S\n[SERVFALA]\nVOZ=proprias\n", true, 0, 0, 0, 0},
   };
   for (const Row& r : rows) {
     SystemIni(r.ini);

@@ -31,8 +31,8 @@ class ResolveCases : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(ResolveCases, ProgramAndArgument) {
   const OpenCase& c = GetParam();
-  gnopen::Target t = gnopen::ResolveTarget(c.text, "/home/ana/docs", [&](const std::string& key) {
-    auto it = c.config.find(key);
+  gnopen::Target t = gnopen::ResolveTarget(c.text, "/home/ana/docs", [&](const std::string& type) {
+    auto it = c.config.find("PROG." + type);
     return it == c.config.end() ? std::string() : it->second;
   });
   EXPECT_EQ(t.document, c.document);

@@ -426,6 +426,17 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.screen().splitlines()[2][:11], "  1      42")
         p.keys("Down")
         self.assertTrue(p.wait_for(lambda: (p.flag("cursor_x"), p.flag("cursor_y")) == ("10", "3")))
+        # The caret of the line input, then the screen review's position.
+        cursor = lambda: (p.flag("cursor_x"), p.flag("cursor_y"))
+        p.keys("Enter")
+        self.assertTrue(p.wait_for(lambda: p.read_trace().count('say "Novo valor inteiro"') >= 2))
+        p.keys("7")
+        self.assertTrue(p.wait_for(lambda: cursor() == ("6", "3")), cursor())
+        p.raw("\x1b[20;6~")  # Ctrl+Shift+F9
+        self.assertTrue(p.wait_for(lambda: p.lines("bell")))  # its start is a buzz: the bell
+        p.keys("Down")
+        self.assertTrue(p.wait_for(lambda: p.screen().splitlines()[8] == "3"), p.screen())
+        self.assertEqual(cursor(), ("0", "4"))
         # Nothing was played: no sound image was queued.
         self.assertEqual(p.lines("image"), [])
         self.assertEqual(p.lines("clip"), [])

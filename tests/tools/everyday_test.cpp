@@ -196,6 +196,13 @@ TEST(PunctuationLevels, MarksSaidAtEachLevel) {
     // when they are not said).
     EXPECT_GE(pauses, 7) << "level " << level;
   }
+  // With no marks said, a decimal comma and the points of an address are
+  // still read: they are no punctuation.
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  o.args = {"say", "--headless", "--trace", "{trace}", "-p", "0", "Subiu 4,5 em site.com."};
+  testsupport::Run run = testsupport::RunProgram(o);
+  EXPECT_EQ(testsupport::Only(run.trace, {"clip"}), (std::vector<std::string>{"clip _44.wav", "clip _46.wav"}));
 }
 
 }  // namespace

@@ -247,6 +247,75 @@ TEST(RealEnginePrograms, SayThroughAPrivateServer) {
   server.Stop();
 }
 
+// A server whose output module writes down each text with the rate and the
+// voice it was given; the user's own settings are rate 60 and the voice of
+// the type FEMALE1, which is not the first in the server's list.
+SpeechdSetup RecordingServer() {
+  SpeechdSetup s;
+  s.modules = "AddModule \"gravador\" \"sd_generic\" \"gravador.conf\"\nDefaultModule gravador\n";
+  s.more = "DefaultRate 60\nDefaultVoiceType \"FEMALE1\"\n";
+  s.module_files["gravador.conf"] =
+      "GenericExecuteSynth \"echo '$RATE|$VOICE|$DATA' >> {dir}/dito.txt\"\n"
+      "GenericLanguage \"pt-BR\" \"pt-BR\" \"utf-8\"\n"
+      "AddVoice \"pt-br\" \"MALE1\" \"voz-outra\"\n"
+      "AddVoice \"pt-br\" \"FEMALE1\" \"voz-do-usuario\"\n";
+  return s;
+}
+
+// VOZ=PROPRIA, as the shipped GARNEL.INI has it: the text reaches the output
+// module with the user's rate and voice; a voice by number keeps its rule
+// (the first Brazilian voice of the list, VELOCIDADE 0 as rate 0).
+TEST(RealEnginePrograms, TheUsersOwnVoiceAndRateReachTheOutputModule) {
+  struct Row {
+    std::string ini, heard;
+  };
+  const std::vector<Row> rows = {
+      {"", "60.00|voz-do-usuario|quarenta e dois"},
+      {"[SERVFALA]\nVOZ=1\nVELOCIDADE=0\n", "0.00|voz-outra|quarenta e dois"},
+  };
+  for (const Row& r : rows) {
+    PrivateSpeechd server;
+    std::string why;
+    ASSERT_TRUE(server.Start(&why, RecordingServer())) << why;
+    testsupport::RunOptions o;
+    o.program = "garnel";
+    o.args = {"say", "--trace", "{trace}", "-e", "speechd", "quarenta e dois"};
+    o.ini = r.ini;
+    o.env = {{"SPEECHD_ADDRESS", server.Address()}, {"SDL_AUDIODRIVER", "dummy"}};
+    o.timeout_s = 30;
+    testsupport::Run run = testsupport::RunProgram(o);
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    std::string heard = testsupport::ReadFile(server.Dir() + "/dito.txt");
+    EXPECT_EQ(heard, r.heard + "\n") << r.ini;
+    server.Stop();
+  }
+}
+
+// A server with no sound output begins the text and never ends it: the
+// speech tool ends within seconds, with a message and exit code 1.
+TEST(RealEnginePrograms, AServerThatNeverEndsATextEndsTheWaitWithAMessage) {
+  SpeechdSetup setup;
+  setup.audio = "AudioOutputMethod \"pulse\"\n";
+  setup.env = {"PULSE_SERVER=unix:/nonexistent/garnel/pulse"};
+  PrivateSpeechd server;
+  std::string why;
+  ASSERT_TRUE(server.Start(&why, setup)) << why;
+  testsupport::RunOptions o;
+  o.program = "garnel";
+  o.args = {"say", "--trace", "{trace}", "-e", "speechd", "quarenta e dois"};
+  o.env = {{"SPEECHD_ADDRESS", server.Address()}, {"SDL_AUDIODRIVER", "dummy"}};
+  o.timeout_s = 15;  // the wait once had no end
+  auto t0 = std::chrono::steady_clock::now();
+  testsupport::Run run = testsupport::RunProgram(o);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("garnel say with a server that never ends a text: %.1f s\n", s);
+  EXPECT_EQ(run.exit_code, 1) << run.stderr_text;
+  EXPECT_EQ(run.stderr_text.rfind("garnel: speech-dispatcher: o servidor não terminou de falar", 0), 0u)
+      << run.stderr_text;
+  EXPECT_EQ(testsupport::Only(run.trace, {"engine-fail"}).size(), 1u);
+  server.Stop();
+}
+
 TEST(RealEnginePrograms, WhatIsMissingLeavesTheSessionOnClipsAndDiphones) {
   // espeak-ng looks for its data there first: a folder without it.
   std::string no_data = testsupport::TempDir("espeak-data");

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "support/run.h"
@@ -19,10 +21,20 @@ extern char** environ;
 
 namespace voicestest {
 
+// What the private server is made of; "{dir}" in a module file stands for
+// the server's folder.
+struct SpeechdSetup {
+  std::string audio = "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n";
+  std::string modules = "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\nDefaultModule espeak-ng\n";
+  std::string more;                                  // more lines of speechd.conf (DefaultRate 60 ...)
+  std::map<std::string, std::string> module_files;  // modules/NAME and its text
+  std::vector<std::string> env;                     // NAME=VALUE for the server, beside the test's own
+};
+
 class PrivateSpeechd {
  public:
   // False (with why) when the server cannot start here.
-  bool Start(std::string* why) {
+  bool Start(std::string* why, const SpeechdSetup& setup = {}) {
     namespace fs = std::filesystem;
     dir_ = testsupport::TempDir("speechd");
     std::string conf = dir_ + "/conf";
@@ -44,11 +56,17 @@ class PrivateSpeechd {
                                "LogDir \"" +
                                dir_ +
                                "/log\"\n"
-                               "DefaultLanguage \"pt-BR\"\n"
-                               "AudioOutputMethod \"alsa\"\n"
-                               "AudioALSADevice \"null\"\n"
-                               "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-                               "DefaultModule espeak-ng\n");
+                               "DefaultLanguage \"pt-BR\"\n" +
+                               setup.audio + setup.modules + setup.more);
+    for (auto [name, text] : setup.module_files) {
+      for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir_);
+      testsupport::WriteFile(conf + "/modules/" + name, text);
+    }
+    std::vector<std::string> env_text = setup.env;
+    for (char** e = environ; *e; ++e) env_text.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::string program = "/usr/bin/speech-dispatcher";
     // A pid file of its own, or two servers of two tests refuse each other.
     std::vector<std::string> args = {program, "-s", "-C", conf, "-P", dir_ + "/speechd.pid"};
@@ -65,7 +83,7 @@ class PrivateSpeechd {
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, (dir_ + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, (dir_ + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int rc = posix_spawn(&pid_, program.c_str(), &fa, &attr, argv.data(), environ);
+    int rc = posix_spawn(&pid_, program.c_str(), &fa, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
@@ -106,6 +124,7 @@ class PrivateSpeechd {
 
   // What SPEECHD_ADDRESS says to reach it.
   std::string Address() const { return "unix_socket:" + socket_; }
+  const std::string& Dir() const { return dir_; }
   pid_t Pid() const { return pid_; }
 
  private:

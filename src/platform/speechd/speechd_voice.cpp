@@ -31,6 +31,7 @@ namespace {
 
 // A server started for this connection loads its modules first: seconds.
 constexpr auto kOpenWait = std::chrono::seconds(10);
+constexpr auto kListWait = std::chrono::seconds(10);
 constexpr auto kCloseWait = std::chrono::seconds(2);
 
 bool IsBrazilian(const std::string& lang) {
@@ -43,7 +44,7 @@ struct Link {
   intptr_t channel = 5;
   std::mutex mu;
   std::condition_variable cv;
-  enum Kind { kOpen, kVoice, kRate, kSay, kCancel, kClose };
+  enum Kind { kOpen, kList, kVoice, kRate, kSay, kCancel, kClose };
   struct Request {
     Kind kind;
     std::string text;
@@ -53,6 +54,9 @@ struct Link {
   std::deque<Request> requests;
   bool opened = false, open_done = false, finished = false;
   std::string open_error;
+  // Read only when a voice is asked for by number: the list takes the
+  // server a second.
+  bool listed = false;
   std::vector<EngineVoice> voices;
   // Messages the server still has to say: sent ones by id, those being sent,
   // those still queued here.
@@ -112,7 +116,6 @@ void Work(std::shared_ptr<Link> link) {
         // With SPEECHD_ADDRESS set the user names the server: none is started.
         int spawn = std::getenv("SPEECHD_ADDRESS") ? 0 : 1;
         std::string error;
-        std::vector<EngineVoice> voices;
         if (Speechd().Available())
           c = GN_DYNAMIC(Speechd(), spd_open2)("garnel", r.value == 54 ? "voz54" : "voz5", nullptr, SPD_MODE_THREADED,
                                                nullptr, spawn, &err);
@@ -128,14 +131,8 @@ void Work(std::shared_ptr<Link> link) {
           GN_DYNAMIC(Speechd(), spd_set_notification_on)(c, SPD_END);
           GN_DYNAMIC(Speechd(), spd_set_notification_on)(c, SPD_CANCEL);
           GN_DYNAMIC(Speechd(), spd_set_data_mode)(c, SPD_DATA_TEXT);
+          // The language only: the user's own voice for it stays.
           GN_DYNAMIC(Speechd(), spd_set_language)(c, "pt-BR");
-          if (SPDVoice** list = GN_DYNAMIC(Speechd(), spd_list_synthesis_voices)(c)) {
-            for (SPDVoice** v = list; *v; ++v)
-              if ((*v)->name && (*v)->language && IsBrazilian((*v)->language))
-                voices.push_back({(*v)->name, (*v)->language, (*v)->name});
-            GN_DYNAMIC(Speechd(), free_spd_voices)(list);
-          }
-          if (voices.empty()) error = "o speech-dispatcher não tem voz para português do Brasil";
           int id = GN_DYNAMIC(Speechd(), spd_get_client_id)(c);
           std::lock_guard<std::mutex> links_lock(links_mu);
           if (id > 0) links[static_cast<size_t>(id)] = link;
@@ -146,7 +143,23 @@ void Work(std::shared_ptr<Link> link) {
         link->open_done = true;
         link->opened = c && error.empty();
         link->open_error = error;
+        lock.unlock();
+        link->cv.notify_all();
+        break;
+      }
+      case Link::kList: {
+        std::vector<EngineVoice> voices;
+        if (c) {
+          if (SPDVoice** list = GN_DYNAMIC(Speechd(), spd_list_synthesis_voices)(c)) {
+            for (SPDVoice** v = list; *v; ++v)
+              if ((*v)->name && (*v)->language && IsBrazilian((*v)->language))
+                voices.push_back({(*v)->name, (*v)->language, (*v)->name});
+            GN_DYNAMIC(Speechd(), free_spd_voices)(list);
+          }
+        }
+        lock.lock();
         link->voices = voices;
+        link->listed = true;
         lock.unlock();
         link->cv.notify_all();
         break;
@@ -227,7 +240,13 @@ class SpeechdServer final : public VoiceServer {
 
   std::vector<EngineVoice> Voices() override {
     if (!link_) return {};
-    std::lock_guard<std::mutex> lock(link_->mu);
+    std::unique_lock<std::mutex> lock(link_->mu);
+    if (!link_->listed) {
+      link_->requests.push_back({Link::kList, "", 0});
+      link_->cv.notify_all();
+      // A server that does not answer lists nothing.
+      if (!link_->cv.wait_for(lock, kListWait, [&] { return link_->listed; })) return {};
+    }
     return link_->voices;
   }
 
@@ -268,13 +287,20 @@ class SpeechdServer final : public VoiceServer {
     return link_->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return link_->Quiet(); });
   }
 
+  void Abandon() override {
+    abandoned_ = true;
+    Close();
+  }
+
   void Close() override {
     if (!link_) return;
     std::unique_lock<std::mutex> lock(link_->mu);
     link_->requests.push_back({Link::kClose, "", 0});
     link_->cv.notify_all();
-    // A server that hangs keeps its thread; the program goes on.
-    link_->cv.wait_for(lock, kCloseWait, [&] { return link_->finished; });
+    // A server that hangs keeps its thread; the program goes on. One known
+    // to hang (a text it never ended) is not waited for at all.
+    link_->cv.wait_for(lock, abandoned_ ? std::chrono::seconds(0) : kCloseWait, [&] { return link_->finished; });
+    abandoned_ = false;
     lock.unlock();
     link_.reset();
   }
@@ -289,6 +315,7 @@ class SpeechdServer final : public VoiceServer {
 
   intptr_t channel_;
   std::shared_ptr<Link> link_;
+  bool abandoned_ = false;
 };
 
 }  // namespace
