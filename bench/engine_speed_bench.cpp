@@ -17,7 +17,6 @@
 // within one run mean much.
 #include <benchmark/benchmark.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,21 +110,25 @@ void End(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// Peak memory of a finished child, in MB.
-double RunToEnd(const std::vector<std::string>& args, const std::string& in = "/dev/null") {
-  pid_t pid = testsupport::Spawn(args, in, "/dev/null");
-  if (pid <= 0) return -1;
-  int status = 0;
-  struct rusage ru {};
-  wait4(pid, &status, 0, &ru);
-  return ru.ru_maxrss / 1024.0;
-}
-
 double PeakNowMb(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(f, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return -1;
+}
+
+// Peak memory of a child run to its end, in MB: its own high-water mark,
+// read every few milliseconds until it ends (what wait4 tells starts from
+// this process's size, which the child was spawned from).
+double RunToEnd(const std::vector<std::string>& args, const std::string& in = "/dev/null") {
+  pid_t pid = testsupport::Spawn(args, in, "/dev/null");
+  if (pid <= 0) return -1;
+  double peak = -1;
+  while (waitpid(pid, nullptr, WNOHANG) == 0) {
+    peak = std::max(peak, PeakNowMb(pid));
+    std::this_thread::sleep_for(3ms);
+  }
+  return peak;
 }
 
 struct Pair {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "console/braille.h"
 #include "platform/cp1252.h"
 #include "platform/text.h"
 #include "lineinput/gnedit.h"
@@ -29,6 +30,17 @@ std::optional<std::string> ShiftedText(double a, int64_t e) {
   for (char c : digits)
     if (c != ',') out += c;
   return "0," + std::string(static_cast<size_t>(e - 1), '0') + out;
+}
+
+// Said, and shown on the Braille display until the next key: prompts and
+// results are read there as they are heard.
+void Say(const std::string& text) {
+  gncrt::BrailleMessage(text);
+  gnwin::SpeakText(text);
+}
+void WriteLnSay(const std::string& text) {
+  gncrt::BrailleMessage(text);
+  gnwin::WriteLnSpeak(text);
 }
 
 }  // namespace
@@ -116,44 +128,44 @@ std::optional<std::string> DecimalToPowerText(const std::string& given) {
 }
 
 void ValueToDecimal() {
-  gnwin::SpeakText("Digite o valor A: ");
+  Say("Digite o valor A: ");
   std::string answer = gnedit::ReadLineEcho();
   if (answer.empty()) return;
   std::optional<double> a = ParseDecimal(answer);
   if (!a) {
-    gnwin::SpeakText("Erro");
+    Say("Erro");
     return;
   }
-  gnwin::SpeakText("Digite a base (padrão 10, Enter não altera)"_cp);
+  Say("Digite a base (padrão 10, Enter não altera)"_cp);
   int32_t base = 10;
   gnedit::ReadIntegerEcho(base);
   if (base == 0) base = 10;
-  gnwin::SpeakText("Digite o expoente da notação"_cp);
+  Say("Digite o expoente da notação"_cp);
   int32_t exponent = 0;
   gnedit::ReadIntegerEcho(exponent);
   if (exponent == 0) return;
   std::optional<std::string> result = PowerToDecimal(*a, base, exponent);
   if (!result) {
-    gnwin::SpeakText("Erro");
+    Say("Erro");
     return;
   }
-  gnwin::WriteLnSpeak(*result);
+  WriteLnSay(*result);
 }
 
 void DecimalToPowers() {
-  gnwin::SpeakText("Digite um número inteiro ou decimal"_cp);
+  Say("Digite um número inteiro ou decimal"_cp);
   std::string answer = gnedit::ReadLineEcho();
   if (answer.empty()) return;
   std::optional<std::string> result = DecimalToPowerText(answer);
   if (!result) {
-    gnwin::SpeakText("Erro");
+    Say("Erro");
     return;
   }
   if (answer.find(',') != std::string::npos)
-    gnwin::SpeakText("Decimal " + answer);
+    Say("Decimal " + answer);
   else
-    gnwin::SpeakText("Número inteiro "_cp + answer);
-  gnwin::WriteLnSpeak(*result);
+    Say("Número inteiro "_cp + answer);
+  WriteLnSay(*result);
 }
 
 }  // namespace tavrim18

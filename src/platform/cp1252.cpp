@@ -59,8 +59,14 @@ char32_t NextCodepoint(std::string_view s, size_t* pos) {
 
 std::string Utf8ToCp1252(std::string_view s) {
   std::string out;
+  out.reserve(s.size());
   size_t pos = 0;
   while (pos < s.size()) {
+    // The same in both: a long text is mostly these.
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      out += s[pos++];
+      continue;
+    }
     int b = CodepointToCp1252(NextCodepoint(s, &pos));
     if (b >= 0) out += static_cast<char>(b);
   }

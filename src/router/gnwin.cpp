@@ -12,6 +12,7 @@
 #include "speech/speech.h"
 #include "voices/gnsapi.h"
 #include "zorna/uttsNormaliza.h"
+#include "zorna/uttsTrechos.h"
 
 namespace gnwin {
 namespace {
@@ -22,18 +23,48 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // The ordinal indicators are not letters: after a number they make it an
 // ordinal, alone they are said by their own clips.
 constexpr unsigned char kOrdinalMasculine = 186, kOrdinalFeminine = 170;
+// Bytes of text a voice engine is given at a time (the SAPI 4 route cuts
+// at 64000 itself).
+constexpr size_t kEnginePart = 60000;
 bool IsLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
          (c >= 128 && c != kOrdinalMasculine && c != kOrdinalFeminine);
 }
 bool IsWordChar(unsigned char c) { return c == ' ' || IsLetter(c); }
 
-// Cuts the text as it is spoken: the pieces come off its front.
+// Where the part of a text that begins at from ends: a sentence (a long one
+// in bounded pieces), blanks to the end of the text going with the last.
+size_t SentenceEnd(const std::string& text, size_t from) {
+  size_t end = zorna::PieceEnd(text, from, false);
+  size_t after = end;
+  while (after < text.size() && static_cast<unsigned char>(text[after]) <= 32) ++after;
+  return after >= text.size() ? text.size() : end;
+}
+
+// Cuts the text as it is spoken: the pieces come off its front. The text
+// given is read as everyday text a few sentences ahead of the speech, so
+// that the first word of a long text never waits for the rest.
 struct PieceState {
-  std::string text;
+  static constexpr size_t kReadAhead = 4096;
+  std::string text;  // as read; then one blank at the end
   size_t pos = 0;
+  std::string given;
+  size_t given_pos = 0;
   unsigned char remembered = ' ';
   int repeats = 0;
+
+  void ReadAhead() {
+    if (pos >= 65536) {
+      text.erase(0, pos);
+      pos = 0;
+    }
+    while (given_pos < given.size() && text.size() - pos < kReadAhead) {
+      size_t end = SentenceEnd(given, given_pos);
+      text += zorna::ReadEverydayText(given.substr(given_pos, end - given_pos));
+      given_pos = end;
+      if (given_pos >= given.size()) text += ' ';
+    }
+  }
 
   bool Empty() const { return pos >= text.size(); }
   unsigned char At(size_t i) const { return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0; }
@@ -233,8 +264,22 @@ void SpeakText(const std::string& given) {
     WaitUntilQuiet();
     if (!gncrt::KeyPressed()) {
       // The MBROLA-based engine reads everyday text itself; the others
-      // are given its readings.
-      gnsapi::EngineSpeak(st.engine_type == 3 ? text : zorna::ReadEverydayText(text, zorna::Numbers::kWords));
+      // are given its readings, a long text in parts of some sentences,
+      // each read just before it goes: the first sounds while the rest is
+      // still being read.
+      if (st.engine_type == 3) {
+        gnsapi::EngineSpeak(text);
+      } else {
+        for (size_t pos = 0, end; pos < text.size() || pos == 0; pos = end) {
+          // A text too long for one part begins with its first sentence alone.
+          const size_t part = text.size() <= kEnginePart ? text.size() : pos == 0 ? 1 : kEnginePart;
+          end = pos;
+          do end = SentenceEnd(text, end);
+          while (end < text.size() && end - pos < part);
+          gnsapi::EngineSpeak(zorna::ReadEverydayText(text.substr(pos, end - pos), zorna::Numbers::kWords));
+          if (end >= text.size() || gncrt::KeyPressed()) break;
+        }
+      }
       st.engine_pending = true;
     }
     return;
@@ -245,13 +290,16 @@ void SpeakText(const std::string& given) {
     ~Leave() { --st.speaking; }
   } leave{st};
   PieceState s;
-  s.text = zorna::ReadEverydayText(text) + " ";
+  s.given = text;
+  if (text.empty()) s.text = " ";
+  s.ReadAhead();
   st.stop_requested = false;
   while (!st.stop_requested && !s.Empty()) {
     if (gncrt::KeyPressed()) {
       StopSpeech();
       return;
     }
+    s.ReadAhead();
     while (s.At(0) == '0') {
       PlayClip("_zero");
       ++s.pos;

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <iostream>
-#include <iterator>
 #include <utility>
 
 #include "config/gnconfig.h"
@@ -101,8 +99,10 @@ std::string TextToSay(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
   if (!words.empty()) return text;
-  std::istreambuf_iterator<char> begin(std::cin), end;
-  text.assign(begin, end);
+  // In blocks: a character at a time through std::cin costs more than
+  // the speech of a long text takes to start.
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, stdin)) > 0;) text.append(buf, n);
   // Lines run on as one text, as a paragraph does.
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';

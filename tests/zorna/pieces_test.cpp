@@ -23,7 +23,7 @@ const char* const kText =
     "O 1o. lugar ficou com ela. Os 2os. foram eles... E depois - quem sabe - o resto.\n"
     "Custa R$ 1.234,56. A reunião é às 14h30. Subiu 12,5% no ano!\t"
     "Que dia é hoje? Hoje é 25/12/2024. O voo sai 07:45. Ele disse: vamos. a. "
-    "Dr. Pedro chegou às 9h. Fim.";
+    "Dr. Pedro chegou às 9h. Falou o padre João de S. Paulo. Peço a V. Exa. que venha, p. ex. amanhã. Fim.";
 
 std::vector<std::string> WholeLines(const std::string& text) {
   return zorna::BuildPhonemeLines(
@@ -64,7 +64,7 @@ TEST(Pieces, SentencesJoinedSayWhatTheWholeTextSays) {
   // Never after an abbreviation's or an ordinal's full stop.
   for (const std::string& t : p.texts) {
     std::string utf8 = platform::Cp1252ToUtf8(t);
-    for (const char* cut : {"Sr.", "Sra.", "1o.", "2os.", "Dr."})
+    for (const char* cut : {"Sr.", "Sra.", "1o.", "2os.", "Dr.", " S.", " V.", " p."})
       EXPECT_NE(utf8.substr(utf8.size() - std::min(utf8.size(), std::string(cut).size())), cut) << utf8;
   }
   EXPECT_EQ(p.normalized, zorna::NormalizeText(text));
