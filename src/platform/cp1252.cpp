@@ -63,8 +63,11 @@ std::string Utf8ToCp1252(std::string_view s) {
   size_t pos = 0;
   while (pos < s.size()) {
     // The same in both: a long text is mostly these.
-    if (static_cast<unsigned char>(s[pos]) < 0x80) {
-      out += s[pos++];
+    size_t ascii = pos;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+    if (ascii > pos) {
+      out.append(s.data() + pos, ascii - pos);
+      pos = ascii;
       continue;
     }
     int b = CodepointToCp1252(NextCodepoint(s, &pos));
