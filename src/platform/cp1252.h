@@ -78,8 +78,12 @@ struct Text {
 // The program's own texts are written in UTF-8 and held in code page 1252:
 // "não"_cp is the bytes 6E E3 6F, U'ç'_cp the byte E7. A character the code
 // page lacks does not compile.
+// The text is converted, and checked, as T is made while compiling; the
+// operator itself is not constexpr because clang 14 crashes evaluating it
+// inside some expressions (a std::string made from it in a condition, an
+// initializer list). Constant tables use the character form.
 template <platform::cp1252_literal::Text T>
-consteval const char* operator""_cp() {
+inline const char* operator""_cp() {
   return T.bytes;
 }
 consteval char operator""_cp(char32_t c) { return platform::cp1252_literal::ToByte(c); }
