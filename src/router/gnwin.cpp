@@ -17,7 +17,7 @@
 namespace gnwin {
 namespace {
 
-PunctuationPauses pauses;
+PunctuationSettings punctuation;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // The ordinal indicators are not letters: after a number they make it an
@@ -155,7 +155,7 @@ bool IsMark(unsigned char c) { return std::string_view("()[],.:;!?\"'-").find(st
 // Whether the mark at the front is said at the punctuation level: every
 // mark, only those inside a sentence, or none.
 bool MarkSaid(const PieceState& s) {
-  const int32_t level = Speech().punctuation;
+  const int32_t level = Punctuation().level;
   if (level >= 2 || !IsMark(s.At(0))) return true;
   // A comma or point inside a number or an address (4,5; site.com.br) is
   // part of what is read, not punctuation.
@@ -165,18 +165,19 @@ bool MarkSaid(const PieceState& s) {
   return level == 1 && !EndsSentence(s);
 }
 
-void Punctuation(const PieceState& s) {
+// The mark at the front, when said at the level, then its pause.
+void MarkAndPause(const PieceState& s) {
   if (gncrt::KeyPressed()) return;
   WaitUntilQuiet();
   unsigned char p = s.At(0);
   if (MarkSaid(s)) PlayCharClip(p);
   bool blank_after = s.At(1) == ' ';
   if (p == '(' || p == ')' || p == ':' || p == ';')
-    PauseMs(Pauses().colon);
+    PauseMs(Punctuation().colon);
   else if ((p == ',' || p == '-') && blank_after)
-    PauseMs(Pauses().comma);
+    PauseMs(Punctuation().comma);
   else if (p == '.' && blank_after)
-    PauseMs(Pauses().full_stop);
+    PauseMs(Punctuation().full_stop);
 }
 
 void SingleCharacter(PieceState& s) {
@@ -193,7 +194,7 @@ void SingleCharacter(PieceState& s) {
   if (s.At(0) == '-') {
     unsigned char d = s.Left() > 2 ? s.At(1) : ' ';
     if (d == ' ' || d == '-')
-      Punctuation(s);
+      MarkAndPause(s);
     else if (IsDigit(d))
       PlayClip("_MENOS");
     else if (MarkSaid(s))
@@ -208,7 +209,7 @@ void SingleCharacter(PieceState& s) {
       case '.':
       case ':':
       case ';':
-        Punctuation(s);
+        MarkAndPause(s);
         break;
       case ' ':
       case '\t':
@@ -218,7 +219,7 @@ void SingleCharacter(PieceState& s) {
         if (MarkSaid(s))
           PlayCharClip(c);
         else if ((c == '!' || c == '?') && s.At(1) == ' ')
-          PauseMs(Pauses().full_stop);  // what is left of a sentence's end
+          PauseMs(Punctuation().full_stop);  // what is left of a sentence's end
         break;
     }
   }
@@ -227,7 +228,7 @@ void SingleCharacter(PieceState& s) {
 
 }  // namespace
 
-PunctuationPauses& Pauses() { return pauses; }
+PunctuationSettings& Punctuation() { return punctuation; }
 
 std::string UpperText(const std::string& text) {
   std::string out = text;

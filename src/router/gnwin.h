@@ -6,14 +6,17 @@
 
 namespace gnwin {
 
-// The pauses after punctuation in a text said in pieces, ms; set with the
+// How a text said in pieces treats its punctuation: which marks are said
+// (PONTUACAO: every one, only those inside a sentence, or none; a mark not
+// said still gives its pause) and the pauses after them, ms, set with the
 // speed's other settings.
-struct PunctuationPauses {
+struct PunctuationSettings {
+  int32_t level = 2;
   int32_t full_stop = 250;
   int32_t comma = 150;
   int32_t colon = 200;
 };
-PunctuationPauses& Pauses();
+PunctuationSettings& Punctuation();
 
 void SpeakText(const std::string& text);
 // Says again the last text said (spelled again when it was spelled); an

@@ -148,7 +148,10 @@ void ApplySpeed(int32_t speed) {
   playback.cut_speech = s.cut_speech;
   playback.fast_rate = s.fast_rate;
   gnwav::SetPlayback(playback);
-  Pauses() = PunctuationPauses{s.pause_full_stop, s.pause_comma, s.pause_colon};
+  PunctuationSettings& p = Punctuation();
+  p.full_stop = s.pause_full_stop;
+  p.comma = s.pause_comma;
+  p.colon = s.pause_colon;
 }
 
 void StartSession(int32_t speed, const std::string& clip_dir) {
@@ -169,8 +172,8 @@ void StartSession(int32_t speed, const std::string& clip_dir) {
   Clips().special = LocalDirectory(FolderSetting({"TRADUTOR", "DIRLETRAS"}));
   Clips().letters = Clips().special;
   ApplySpeed(speed);
+  Punctuation().level = gnconfig::PunctuationLevel();
   SpeechState& st = Speech();
-  st.punctuation = gnconfig::PunctuationLevel();
   st.engine_open = false;
   StartStatusLine();
   gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();

@@ -13,13 +13,10 @@ struct SpeechState {
   int32_t engine_type = 4;
   bool engine_pending = true;
   bool stop_requested = false;
-  // Which marks are said (PONTUACAO): every one, only those inside a
-  // sentence, or none; a mark not said still gives its pause.
-  int32_t punctuation = 2;
   bool collect_mode = false;
   std::string collected;
   std::string phonemes;
-  bool echo = true;  // echo of typed characters in line input
+  bool echo = true;   // echo of typed characters in line input
   int32_t speed = 3;  // the session's speed, 1-5, as it last started
   // What was said since the last key read, for saying it again: the texts
   // in order, each spelled or not (clicks and buzzes are not texts).

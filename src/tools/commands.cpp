@@ -157,7 +157,7 @@ int Say(const std::vector<std::string>& args) {
     gnwin::SpeechState& st = gnwin::Speech();
     // -e chooses the engine whatever the configuration names: the
     // configured one is closed first.
-    if (punctuation >= 0) st.punctuation = punctuation;
+    if (punctuation >= 0) gnwin::Punctuation().level = punctuation;
     // -s gives the configured engine the rate that matches it, too.
     int32_t open_type = type;
     if (engine.empty() && speed > 0 && st.engine_open) open_type = st.engine_type;

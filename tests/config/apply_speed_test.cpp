@@ -24,18 +24,18 @@ TEST(ApplySpeed, SettingsReachTheRouterTheWavePlayerAndTheSynthesizer) {
   EXPECT_EQ(gnsint::VoiceDatabase(), "QUATRO");
   EXPECT_TRUE(gnwav::Playing().cut_speech);
   EXPECT_FALSE(gnwav::Playing().fast_rate);
-  EXPECT_EQ(gnwin::Pauses().full_stop, 111);
-  EXPECT_EQ(gnwin::Pauses().comma, 222);
-  EXPECT_EQ(gnwin::Pauses().colon, 333);
+  EXPECT_EQ(gnwin::Punctuation().full_stop, 111);
+  EXPECT_EQ(gnwin::Punctuation().comma, 222);
+  EXPECT_EQ(gnwin::Punctuation().colon, 333);
 
   // Another speed replaces every value, the missing ones by their defaults.
   gnwin::ApplySpeed(2);
   EXPECT_EQ(gnsint::VoiceDatabase(), "DOIS");
   EXPECT_FALSE(gnwav::Playing().cut_speech);
   EXPECT_TRUE(gnwav::Playing().fast_rate);
-  EXPECT_EQ(gnwin::Pauses().full_stop, 250);
-  EXPECT_EQ(gnwin::Pauses().comma, 150);
-  EXPECT_EQ(gnwin::Pauses().colon, 200);
+  EXPECT_EQ(gnwin::Punctuation().full_stop, 250);
+  EXPECT_EQ(gnwin::Punctuation().comma, 150);
+  EXPECT_EQ(gnwin::Punctuation().colon, 200);
   gnwav::SetPlayback({});
 }
 

@@ -39,11 +39,11 @@ class SpeedChange : public ::testing::TestWithParam<SpeedCase> {
 };
 
 TEST_P(SpeedChange, TakesTheSpeedOfTheNextKey) {
-  ASSERT_EQ(gnwin::Pauses().comma, 400);
+  ASSERT_EQ(gnwin::Punctuation().comma, 400);
   fieldtest::Schedule({"key F4 ctrl", std::string("key ") + GetParam().key, "wait 3000", "key Enter"});
   std::string text;
   gnedit::EditField(text, 1, 5, true, 40, 20);
-  EXPECT_EQ(gnwin::Pauses().comma, GetParam().comma_pause);
+  EXPECT_EQ(gnwin::Punctuation().comma, GetParam().comma_pause);
   EXPECT_EQ(gnwin::Clips().caller, "/tmp/clips-do-programa/");
   std::vector<std::string> clips = fieldtest::Only(fieldtest::NewTrace(), {"clip"});
   ASSERT_FALSE(clips.empty());

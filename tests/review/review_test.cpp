@@ -365,7 +365,7 @@ TEST_F(ReviewTest, ReadingALineFollowsThePunctuationLevel) {
       {"clip _44.wav", "clip _46.wav"},
   };
   for (int level = 0; level <= 2; ++level) {
-    gnwin::Speech().punctuation = level;
+    gnwin::Punctuation().level = level;
     gncrt::GotoXY(1, 1);
     fieldtest::NewTrace();
     fieldtest::Schedule({"key Space", "wait 10000", "key Esc"});
@@ -375,7 +375,7 @@ TEST_F(ReviewTest, ReadingALineFollowsThePunctuationLevel) {
       if (l == "clip _44.wav" || l == "clip _46.wav") marks.push_back(l);
     EXPECT_EQ(marks, said[level]) << "level " << level;
   }
-  gnwin::Speech().punctuation = 2;
+  gnwin::Punctuation().level = 2;
   gnwin::EndSession();
 }
 
