@@ -38,6 +38,9 @@ class SampleVoice {
   virtual ~SampleVoice() = default;
   // Loads the library's data; false with a Portuguese reason.
   virtual bool Start(std::string* error) = 0;
+  // Starts it, and lists its voices, on a thread of its own while the
+  // session starts; Start and Voices wait for that first.
+  virtual void StartAhead() {}
   // The Portuguese voices that work here: Brazilian ones first.
   virtual std::vector<EngineVoice> Voices() = 0;
   virtual bool Select(const EngineVoice& voice, std::string* error) = 0;

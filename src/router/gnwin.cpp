@@ -270,9 +270,14 @@ void SpeakText(const std::string& given) {
       if (st.engine_type == 3) {
         gnsapi::EngineSpeak(text);
       } else {
-        for (size_t pos = 0, end; pos < text.size() || pos == 0; pos = end) {
-          // A text too long for one part begins with its first sentence alone.
-          const size_t part = text.size() <= kEnginePart ? text.size() : pos == 0 ? 1 : kEnginePart;
+        for (size_t pos = 0, end, parts = 0; pos < text.size() || pos == 0; pos = end, ++parts) {
+          // A text too long for one part begins with its first sentence
+          // alone, then a short part: the first sound is queued while the
+          // engine is handed the second, before the long parts are read.
+          const size_t part = text.size() <= kEnginePart ? text.size()
+                              : parts == 0               ? 1
+                              : parts == 1               ? kEnginePart / 16
+                                                         : kEnginePart;
           end = pos;
           do end = SentenceEnd(text, end);
           while (end < text.size() && end - pos < part);

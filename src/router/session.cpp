@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
+#include "platform/speech_engines.h"
 #include "platform/trace.h"
 #include "platform/wave_out.h"
 #include "speech/clips.h"
@@ -157,6 +158,10 @@ void ApplySpeed(int32_t speed) {
 void StartSession(int32_t speed, const std::string& clip_dir) {
   gncrt::SetNoticeHandler([](const std::string& text) { SpeakText(text); });
   gnconfig::CreateDefaultConfig();  // an installed program's first run
+  // An espeak-ng voice opens at the end: it gets ready meanwhile.
+  if (gnconfig::EngineSettings e = gnconfig::ReadEngineSettings();
+      e.use_engine && e.type != 3 && e.type != 5 && e.type != 54 && !platform::Headless())
+    platform::EspeakVoice().StartAhead();
   speed = gnconfig::SessionSpeed(speed);
   Speech().speed = speed;
   ApplySpeed(speed);

@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/speech_engines.h"
 #include "reading/gnHora.h"
 #include "reading/gnlenum.h"
 #include "speech/speech.h"
@@ -149,6 +150,7 @@ int Say(const std::vector<std::string>& args) {
   if (type == 5 && !opts.wav_out.empty())
     return platform::BadUsage("garnel say",
                               "o speech-dispatcher toca o som ele mesmo: -o não serve com -e speechd");
+  if (type == 4 && !opts.headless) platform::EspeakVoice().StartAhead();
   std::string text = TextToSay(a.words);
   // The MBROLA-based engine writes -o itself: its 16 kHz samples as made.
   std::string engine_out;

@@ -290,9 +290,34 @@ namespace {
 // holds synth_mu.
 class EspeakLive final : public SampleVoice {
  public:
-  ~EspeakLive() override { StopWorker(); }
+  ~EspeakLive() override {
+    JoinAhead();
+    StopWorker();
+  }
+
+  // Listing the voices reads every voice file of espeak-ng (a few ms), and
+  // the open needs the list: it is made while the session starts.
+  void StartAhead() override {
+    std::lock_guard<std::mutex> lock(ahead_mu_);
+    if (ahead_asked_) return;
+    ahead_asked_ = true;
+    ahead_ = std::thread([this] {
+      if (StartNow(nullptr)) ListNow();
+    });
+  }
 
   bool Start(std::string* error) override {
+    JoinAhead();
+    return StartNow(error);
+  }
+
+ private:
+  void JoinAhead() {
+    std::lock_guard<std::mutex> lock(ahead_mu_);
+    if (ahead_.joinable()) ahead_.join();
+  }
+
+  bool StartNow(std::string* error) {
 #if GARNEL_HAVE_ESPEAK
     std::lock_guard<std::mutex> lock(synth_mu_);
     if (started_) return true;
@@ -314,11 +339,13 @@ class EspeakLive final : public SampleVoice {
 #endif
   }
 
-  std::vector<EngineVoice> Voices() override {
+  // The list does not change while the program runs: it is made once.
+  std::vector<EngineVoice> ListNow() {
     std::vector<EngineVoice> brazil, others;
 #if GARNEL_HAVE_ESPEAK
     std::lock_guard<std::mutex> lock(synth_mu_);
     if (!started_) return {};
+    if (listed_) return voices_;
     espeak_VOICE spec{};
     spec.languages = "pt";
     const espeak_VOICE** list = GN_DYNAMIC(Espeak(), espeak_ListVoices)(&spec);
@@ -337,7 +364,17 @@ class EspeakLive final : public SampleVoice {
     std::stable_partition(others.begin(), others.end(), [](const EngineVoice& e) { return e.id.rfind("mb-", 0) != 0; });
 #endif
     brazil.insert(brazil.end(), others.begin(), others.end());
+#if GARNEL_HAVE_ESPEAK
+    voices_ = brazil;
+    listed_ = true;
+#endif
     return brazil;
+  }
+
+ public:
+  std::vector<EngineVoice> Voices() override {
+    JoinAhead();
+    return ListNow();
   }
 
   bool Select(const EngineVoice& voice, std::string* error) override {
@@ -560,8 +597,13 @@ class EspeakLive final : public SampleVoice {
     if (worker_.joinable()) worker_.join();
   }
 
-  std::mutex synth_mu_;  // espeak-ng's globals
+  std::mutex synth_mu_;  // espeak-ng's globals, and the two below
   bool started_ = false;
+  bool listed_ = false;
+  std::vector<EngineVoice> voices_;
+  std::mutex ahead_mu_;
+  bool ahead_asked_ = false;
+  std::thread ahead_;
   uint32_t init_rate_ = 22050;
 
   static constexpr size_t kHeldSamples = 22050 * 4;  // about 4 s
