@@ -5,6 +5,7 @@
 
 #include "config/gnconfig.h"
 #include "diphone/gnsint.h"
+#include "platform/settings.h"
 #include "support.h"
 
 namespace {
@@ -34,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::WriteFile(root + "/difones/FUZZ.DIF", p[2]);
   fuzzsupport::WriteFile(root + "/letras/_65.wav", p[3]);
   gnsint::SetVoiceDatabase("FUZZ");
-  gnsint::SetSynthesisParams(Within(p[0], 0, gnconfig::kMaxUnitCut), Within(p[0], 3, gnconfig::kMaxUnitCut),
-                             Within(p[0], 6, gnconfig::kMaxWordPause));
+  // The ranges the settings table allows.
+  constexpr auto kMaxUnitCut = static_cast<int32_t>(platform::ExpandedKey{"SINTETIZADOR", "CORTEFON#"}.row->hi);
+  constexpr auto kMaxWordPause = static_cast<int32_t>(platform::ExpandedKey{"SINTETIZADOR", "INTERPAL#"}.row->hi);
+  gnsint::SetSynthesisParams(Within(p[0], 0, kMaxUnitCut), Within(p[0], 3, kMaxUnitCut),
+                             Within(p[0], 6, kMaxWordPause));
   if (gnsint::StartSynthesizer() == 0) gnsint::SpeakPhonemes(p[4], static_cast<int>(size & 1));
   gnsint::CloseSynthesizer();
   return 0;

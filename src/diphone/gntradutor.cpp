@@ -60,7 +60,8 @@ struct Fold {
   int byte;
   const char* text;
 };
-constexpr Fold kFolds[] = {
+// Made at start, not while compiling: the texts are code page literals.
+const Fold kFolds[] = {
     {128, "ç"_cp}, {135, "ç"_cp}, {199, "ç"_cp}, {231, "ç"_cp}, {129, "u\""},  {154, "u\""}, {130, "e'"},  {144, "e'"},
     {201, "e'"},   {233, "e'"},   {131, "a^"},   {194, "a^"},   {226, "a^"},   {132, "a~"},  {142, "a~"},  {195, "a~"},
     {196, "a~"},   {227, "a~"},   {228, "a~"},   {133, "a`"},   {192, "a`"},   {224, "a`"},  {134, "a'"},  {143, "a'"},
@@ -76,12 +77,12 @@ constexpr Fold kFolds[] = {
     {252, "u"},
 };
 
-constexpr std::array<const char*, 256> BuildFoldTable() {
+std::array<const char*, 256> BuildFoldTable() {
   std::array<const char*, 256> t{};
   for (const Fold& f : kFolds) t[f.byte] = f.text;
   return t;
 }
-constexpr std::array<const char*, 256> kFoldTable = BuildFoldTable();
+const std::array<const char*, 256> kFoldTable = BuildFoldTable();
 
 constexpr size_t kLeftMax = 5, kCentreMax = 5, kRightMax = 5, kOutputMax = 11;
 

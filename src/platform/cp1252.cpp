@@ -1,5 +1,8 @@
 #include "platform/cp1252.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace platform {
 namespace {
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -109,5 +112,18 @@ std::string SystemPath(std::string_view path) {
   }
   return std::string(path);
 }
+
+#if defined(__clang__)
+namespace cp1252_literal {
+const char* AtFirstUse(const char* utf8, size_t size) {
+  static std::mutex lock;
+  static std::unordered_map<const char*, std::string> texts;
+  std::lock_guard<std::mutex> hold(lock);
+  auto [it, added] = texts.try_emplace(utf8);
+  if (added) it->second = Utf8ToCp1252(std::string_view(utf8, size));
+  return it->second.c_str();
+}
+}  // namespace cp1252_literal
+#endif
 
 }  // namespace platform

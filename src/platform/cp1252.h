@@ -78,8 +78,20 @@ struct Text {
 // The program's own texts are written in UTF-8 and held in code page 1252:
 // "não"_cp is the bytes 6E E3 6F, U'ç'_cp the byte E7. A character the code
 // page lacks does not compile.
+#if defined(__clang__)
+// clang 14 (the fuzz build) crashes on the literal template in some
+// expressions, so there the text is converted at its first use; gcc, which
+// builds the programs, still converts and checks it while compiling.
+namespace platform::cp1252_literal {
+const char* AtFirstUse(const char* utf8, size_t size);
+}
+inline const char* operator""_cp(const char* utf8, size_t size) {
+  return platform::cp1252_literal::AtFirstUse(utf8, size);
+}
+#else
 template <platform::cp1252_literal::Text T>
 consteval const char* operator""_cp() {
   return T.bytes;
 }
+#endif
 consteval char operator""_cp(char32_t c) { return platform::cp1252_literal::ToByte(c); }

@@ -69,8 +69,13 @@ for p in tavrim18 garnel; do
   installed "$home" "$p" --version | grep -q '^Copyright (C) 20' || fail "$p --version sem a linha de copyright"
 done
 
-# No path of the build or the sources inside an installed program.
+# No path of the build or the sources inside an installed program. The
+# sanitizers' own tables name every source file, so their build is not
+# one to install and is left out of this check.
+sanitized=0
+grep -qs '^GARNEL_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && sanitized=1
 for p in tavrim18 garnel; do
+  [ "$sanitized" = 0 ] || break
   if strings "$prefix/bin/$p" | grep -F -e "$(cd "$build" && pwd -P)" -e "$(cd "$src" && pwd -P)" >leak.txt; then
     fail "$p instalado guarda caminhos da construção: $(head -3 leak.txt)"
   fi

@@ -24,7 +24,7 @@ TEST(CodePage, MapsTheWindowsRangeAndDropsTheRest) {
 }
 
 TEST(CodePage, LiteralsAreTheRunTimeConversion) {
-  static constexpr const char* kAll = "Erro de inicialização: €‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ¡ª°ºÀÿ"_cp;
+  const char* const kAll = "Erro de inicialização: €‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ¡ª°ºÀÿ"_cp;
   EXPECT_EQ(kAll, platform::Utf8ToCp1252("Erro de inicialização: €‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ ¡ª°ºÀÿ"));
   static_assert(U'ç'_cp == '\xE7' && U'€'_cp == '\x80' && U'a'_cp == 'a');
 }

@@ -9,6 +9,7 @@
 #include "platform/wavhdr.h"
 #include "speech/clips.h"
 #include "support/run.h"
+#include "by_hand.h"
 
 namespace {
 
@@ -78,20 +79,7 @@ TEST(NumberToWords, Table) {
 // The grammatical rule written another way: a number is its thousands and
 // the rest, and "e" stands between them only when the rest is below one
 // hundred or a whole hundred.
-std::string Below1000(int n) {
-  static const char* units[] = {"", "um", "dois", "tres", "quatro", "cinco", "seis", "sete", "oito", "nove"};
-  static const char* teens[] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
-                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-  static const char* tens[] = {"",          "",         "vinte",   "trinta",  "quarenta",
-                               "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
-  static const char* hundreds[] = {"",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
-                                   "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-  if (n == 100) return "cem";
-  if (n >= 100) return n % 100 == 0 ? hundreds[n / 100] : std::string(hundreds[n / 100]) + " e " + Below1000(n % 100);
-  if (n >= 20) return n % 10 == 0 ? tens[n / 10] : std::string(tens[n / 10]) + " e " + units[n % 10];
-  if (n >= 10) return teens[n - 10];
-  return units[n];
-}
+using byhand::Below1000;
 
 std::string SaidAsInBrazil(int n) {
   if (n == 1000000) return "um milh\xe3o";

@@ -12,6 +12,7 @@
 #include "reading/gnlenum.h"
 #include "zorna/numwords.h"
 #include "zorna/uttsNormaliza.h"
+#include "by_hand.h"
 
 namespace {
 
@@ -43,20 +44,7 @@ std::string Trimmed(std::string s) {
 // By hand, in the clips' spelling: a number is its groups of three, highest
 // first, each with its scale; "e" stands before the last group only when it
 // is below one hundred or a whole hundred.
-std::string Below1000(int n) {
-  static const char* units[] = {"", "um", "dois", "tres", "quatro", "cinco", "seis", "sete", "oito", "nove"};
-  static const char* teens[] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
-                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-  static const char* tens[] = {"",          "",         "vinte",   "trinta",  "quarenta",
-                               "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
-  static const char* hundreds[] = {"",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
-                                   "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-  if (n == 100) return "cem";
-  if (n >= 100) return n % 100 == 0 ? hundreds[n / 100] : std::string(hundreds[n / 100]) + " e " + Below1000(n % 100);
-  if (n >= 20) return n % 10 == 0 ? tens[n / 10] : std::string(tens[n / 10]) + " e " + units[n % 10];
-  if (n >= 10) return teens[n - 10];
-  return units[n];
-}
+using byhand::Below1000;
 
 std::string ByHand(uint64_t n) {
   if (n == 0) return "zero";

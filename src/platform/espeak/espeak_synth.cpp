@@ -230,8 +230,22 @@ bool EspeakSynthesizeAll(const std::string& voice, const std::vector<SpeechReque
         which.push_back(k);
       }
     if (pfds.empty()) break;
-    if (poll(pfds.data(), pfds.size(), -1) < 0) {
+    // A worker that says nothing for this long is stuck (a lock a thread
+    // of ours held when it was forked): it is ended rather than waited for.
+    constexpr int kStallMs = 30000;
+    const int ready = poll(pfds.data(), pfds.size(), kStallMs);
+    if (ready < 0) {
       if (errno == EINTR) continue;
+      break;
+    }
+    if (ready == 0) {
+      for (Child& c : children)
+        if (c.fd >= 0) {
+          kill(c.pid, SIGKILL);
+          close(c.fd);
+          c.fd = -1;
+        }
+      if (error) *error = "espeak-ng parou de responder com a voz " + voice;
       break;
     }
     for (size_t i = 0; i < pfds.size(); ++i) {

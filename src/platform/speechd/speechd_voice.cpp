@@ -2,6 +2,8 @@
 // through a thread of the connection's own, so that a server that stops
 // answering never holds the main thread: opening waits a bounded time, and
 // speaking and cancelling only queue the request.
+#include <pthread.h>
+#include <signal.h>
 #include <strings.h>
 
 #include <chrono>
@@ -98,6 +100,13 @@ void Notice(size_t msg_id, size_t client_id, SPDNotificationType type) {
 }
 
 void Work(std::shared_ptr<Link> link) {
+  // A server that goes away while a text is sent must fail the write, not
+  // end the program: this thread and the library's reader, which it starts,
+  // never take SIGPIPE.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   SPDConnection* c = nullptr;
   std::unique_lock<std::mutex> lock(link->mu);
   for (;;) {
