@@ -106,7 +106,7 @@ def read(path):
 PLACE = {"WINDOWPATH": "", "XDG_VTNR": "", "WINDOWID": "", "CONTROLVT": ""}
 
 
-class BrlttyTest(unittest.TestCase):
+class BrlttyTest(terminal_test.PaneTest):
     # One BRLTTY for the class: its banner takes seconds to go.
     @classmethod
     def setUpClass(cls):
@@ -116,20 +116,8 @@ class BrlttyTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.brltty.close()
 
-    def setUp(self):
-        self.panes = []
-
-    def tearDown(self):
-        for p in self.panes:
-            p.close()
-
     def grid(self, **more):
-        env = dict(PLACE, BRLAPI_HOST=self.brltty.host, **more)
-        p = terminal_test.Pane(env=env)
-        self.panes.append(p)
-        self.assertIn("console terminal", p.read_trace(), p.read("err"))
-        self.assertTrue(p.wait_said("Tavrim 18"))
-        return p
+        return self.pane(env=dict(PLACE, BRLAPI_HOST=self.brltty.host, **more))
 
     def shows(self, text):
         return self.brltty.wait_line(lambda l: l == text) == text

@@ -164,7 +164,9 @@ class Pane:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class TerminalTest(unittest.TestCase):
+class PaneTest(unittest.TestCase):
+    """Tests that start the grid tool in panes, each closed after the test."""
+
     def setUp(self):
         self.panes = []
 
@@ -178,6 +180,9 @@ class TerminalTest(unittest.TestCase):
         self.assertIn("console terminal", p.read_trace(), p.read("err"))
         self.assertTrue(p.wait_said("Tavrim 18"))
         return p
+
+
+class TerminalTest(PaneTest):
 
     def test_moving_entering_and_listing(self):
         p = self.pane()
